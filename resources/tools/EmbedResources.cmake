@@ -44,11 +44,4 @@ endforeach()
 
 file(READ "${TEMPLATE}" text)
 string(CONFIGURE "${text}" text @ONLY)
-# Only touch the output when it changes, so an unchanged rebuild recompiles nothing.
-if(EXISTS "${OUTPUT}")
-    file(READ "${OUTPUT}" old)
-    if(old STREQUAL text)
-        return()
-    endif()
-endif()
 file(WRITE "${OUTPUT}" "${text}")
