@@ -10,8 +10,7 @@
 namespace
 {
 // The owner's per-sample cycle: store, read, advance.
-template <typename Delay>
-float cycle(Delay& delay, float input)
+template <typename Delay> float cycle(Delay& delay, float input)
 {
     delay.buffer[static_cast<std::size_t>(delay.writePosition)] = input;
     const float out = delay.read();
@@ -137,9 +136,12 @@ TEST(FractionalDelayWithFeedback, NewTapState)
 TEST(FractionalDelayWithFeedback, FeedbackGlideLengthUsesSinglePrecisionTime)
 {
     // 0.02 s is slightly below 0.02 in single precision: 959 samples at 48 kHz, 881 at 44.1 kHz.
-    EXPECT_EQ(FractionalDelayWithFeedback(48000.0f, 10).feedbackSmoother.coefficient, smoothingCoefficient(959));
-    EXPECT_EQ(FractionalDelayWithFeedback(44100.0f, 10).feedbackSmoother.coefficient, smoothingCoefficient(881));
-    EXPECT_EQ(FractionalDelayWithFeedback(96000.0f, 10).feedbackSmoother.coefficient, smoothingCoefficient(1919));
+    EXPECT_EQ(FractionalDelayWithFeedback(48000.0f, 10).feedbackSmoother.coefficient,
+              smoothingCoefficient(959));
+    EXPECT_EQ(FractionalDelayWithFeedback(44100.0f, 10).feedbackSmoother.coefficient,
+              smoothingCoefficient(881));
+    EXPECT_EQ(FractionalDelayWithFeedback(96000.0f, 10).feedbackSmoother.coefficient,
+              smoothingCoefficient(1919));
 }
 
 TEST(FractionalDelayWithFeedback, SetDelayAcceptsOnlyZeroToLengthMinusOne)
@@ -169,20 +171,16 @@ TEST(FractionalDelayWithFeedback, ReadRoundsTheDoubleDelayToSinglePrecision)
     EXPECT_EQ(out, (ramp(6) * ramp(6) + ramp(7) * ramp(7)) * 0.5f);
 }
 
-template <typename Delay>
-class HalfSampleDelay : public ::testing::Test
+template <typename Delay> class HalfSampleDelay : public ::testing::Test
 {
 };
 
-template <typename Delay>
-Delay makeDelay();
-template <>
-BasicDelay makeDelay<BasicDelay>()
+template <typename Delay> Delay makeDelay();
+template <> BasicDelay makeDelay<BasicDelay>()
 {
     return BasicDelay(16);
 }
-template <>
-FractionalDelayWithFeedback makeDelay<FractionalDelayWithFeedback>()
+template <> FractionalDelayWithFeedback makeDelay<FractionalDelayWithFeedback>()
 {
     return FractionalDelayWithFeedback(48000.0f, 16);
 }

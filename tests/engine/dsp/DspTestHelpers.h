@@ -14,7 +14,8 @@ constexpr double twoPi = 6.283185307179586;
 // Distance in representable floats between a and b (0 when equal).
 inline std::int64_t ulpDistance(float a, float b)
 {
-    auto ordered = [](float f) {
+    auto ordered = [](float f)
+    {
         std::int32_t i;
         std::memcpy(&i, &f, sizeof i);
         return i < 0 ? static_cast<std::int64_t>(INT32_MIN) - i : static_cast<std::int64_t>(i);

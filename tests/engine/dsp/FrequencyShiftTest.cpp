@@ -36,14 +36,12 @@ TEST_P(AllpassCoefficient, SquaredInDoubleRoundedOnce)
     EXPECT_EQ(stage.x2, 0.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(DesignTable, AllpassCoefficient,
-                         ::testing::Values(StageCase{0.6923878, 0.47940087f}, StageCase{0.9360654322959, 0.8762185f},
-                                           StageCase{0.988229522686, 0.9765976f},
-                                           StageCase{0.9987488452737, 0.9974992f},
-                                           StageCase{0.4021921162426, 0.1617585f},
-                                           StageCase{0.856171088242, 0.73302895f},
-                                           StageCase{0.9722909545651, 0.9453497f},
-                                           StageCase{0.9952884791278, 0.99059916f}));
+INSTANTIATE_TEST_SUITE_P(
+    DesignTable, AllpassCoefficient,
+    ::testing::Values(StageCase{0.6923878, 0.47940087f}, StageCase{0.9360654322959, 0.8762185f},
+                      StageCase{0.988229522686, 0.9765976f}, StageCase{0.9987488452737, 0.9974992f},
+                      StageCase{0.4021921162426, 0.1617585f}, StageCase{0.856171088242, 0.73302895f},
+                      StageCase{0.9722909545651, 0.9453497f}, StageCase{0.9952884791278, 0.99059916f}));
 
 TEST(AllpassStage, DifferenceEquation)
 {
@@ -231,9 +229,10 @@ TEST(FrequencyShift, MatchesTheReferenceBitForBitThroughStopsAndSweeps)
     for (int i = 0; i < 20000; ++i)
     {
         const int segment = (i / 1000) % 4;
-        const float hz = segment == 0 ? 0.0f : segment == 1 ? 1332.0f - 0.05f * static_cast<float>(i % 1000)
-                                           : segment == 2 ? 0.0f
-                                                          : -400.0f;
+        const float hz = segment == 0   ? 0.0f
+                         : segment == 1 ? 1332.0f - 0.05f * static_cast<float>(i % 1000)
+                         : segment == 2 ? 0.0f
+                                        : -400.0f;
         s.setFrequency(hz);
         r.increment = s.phaseIncrement;
         const float x = std::sin(0.05f * static_cast<float>(i)) * 0.8f;
@@ -280,5 +279,6 @@ TEST_P(FrequencyShiftSpectrum, OneKilohertzMovesWithUnitAmplitudeAndSuppressedSi
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, FrequencyShiftSpectrum,
-                         ::testing::Values(ShiftCase{100.0f, 1100.0, 900.0}, ShiftCase{-100.0f, 900.0, 1100.0}));
+                         ::testing::Values(ShiftCase{100.0f, 1100.0, 900.0},
+                                           ShiftCase{-100.0f, 900.0, 1100.0}));
 } // namespace

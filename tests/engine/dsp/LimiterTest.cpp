@@ -123,6 +123,70 @@ TEST(Limiter, SinglePeakAfterSilenceArrivesLateAndPartlyLimited)
     }
 }
 
+TEST(Limiter, PeakIsHeldForLookAheadPlusOneSamples)
+{
+    Limiter limiter(48000.0, 64);
+    limiter.processSample(2.0f);
+    for (unsigned i = 1; i <= limiter.lookAhead; ++i)
+    {
+        limiter.processSample(1.5f);
+        ASSERT_EQ(limiter.heldPeak, 2.0) << i;
+    }
+    limiter.processSample(1.5f);
+    EXPECT_EQ(limiter.heldPeak, 1.5);
+}
+
+// The documented per-sample steps with their single/double precision, written out.
+struct ReferenceLimiter
+{
+    float attack = 1.0f - std::exp(-1000.0f / 24000.0f);
+    float release = 1.0f - std::exp(-66.666664f / 24000.0f);
+    double threshold = static_cast<double>(static_cast<float>(std::pow(10.0, -0.075)));
+    float envelope = static_cast<float>(threshold);
+    double heldPeak = threshold;
+    unsigned holdCounter = 0;
+    unsigned writePosition = 0;
+    std::vector<float> ring = std::vector<float>(64);
+
+    float process(float x)
+    {
+        const float a = std::fabs(x);
+        const float p = threshold > a ? static_cast<float>(threshold) : a;
+        if (holdCounter > 48u || static_cast<double>(p) > heldPeak)
+        {
+            heldPeak = p;
+            holdCounter = 0;
+        }
+        ++holdCounter;
+        const float hp = static_cast<float>(heldPeak);
+        float e = envelope;
+        if (std::fabs(hp - e) < 0.01f)
+            e = hp;
+        envelope = (hp - e) * (hp > e ? attack : release) + e;
+        const float delayed = ring[(writePosition - 48u) & 63u];
+        ring[writePosition] = x;
+        writePosition = (writePosition + 1u) & 63u;
+        const float ratio = static_cast<float>(threshold / static_cast<double>(envelope));
+        const float gain = ratio < 1.0f ? ratio : 1.0f;
+        return static_cast<float>(static_cast<double>(gain) * static_cast<double>(delayed));
+    }
+};
+
+TEST(Limiter, MatchesTheReferenceBitForBitOnBurstyNoise)
+{
+    Limiter limiter(48000.0, 64);
+    ReferenceLimiter reference;
+    unsigned state = 1u;
+    for (int i = 0; i < 48000; ++i)
+    {
+        state = state * 1664525u + 1013904223u;
+        const float noise = static_cast<float>(state >> 8) / 8388608.0f - 1.0f;
+        const float level = (i / 2000) % 3 == 0 ? 0.3f : (i / 2000) % 3 == 1 ? 1.7f : 4.0f;
+        const float x = noise * level;
+        ASSERT_EQ(limiter.processSample(x), reference.process(x)) << i;
+    }
+}
+
 TEST(Limiter, NegativeSamplesKeepTheirSign)
 {
     Limiter limiter(48000.0, 64);

@@ -7,8 +7,7 @@
 
 namespace
 {
-template <typename T>
-class ParameterSmootherTest : public ::testing::Test
+template <typename T> class ParameterSmootherTest : public ::testing::Test
 {
 };
 using Precisions = ::testing::Types<float, double>;
@@ -158,7 +157,8 @@ TEST_P(SmoothingLength, TruncatesWidenedSinglePrecisionTime)
 }
 
 INSTANTIATE_TEST_SUITE_P(ChainTimes, SmoothingLength,
-                         ::testing::Values(LengthCase{0.01f, 440, 479, 959}, LengthCase{0.1f, 4410, 4800, 9600},
+                         ::testing::Values(LengthCase{0.01f, 440, 479, 959},
+                                           LengthCase{0.1f, 4410, 4800, 9600},
                                            LengthCase{0.05f, 2205, 2400, 4800},
                                            LengthCase{0.0425f, 1874, 2040, 4080},
                                            LengthCase{0.02f, 881, 959, 1919}));

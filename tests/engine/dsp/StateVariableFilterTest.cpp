@@ -111,7 +111,8 @@ TEST_P(StateVariableFilterResponse, HighPassAt1600Hz)
 
 // Second order, Q 1/k = 1: -48 dB at 100 Hz, unity at cutoff, flat far above it.
 INSTANTIATE_TEST_SUITE_P(Frequencies, StateVariableFilterResponse,
-                         ::testing::Values(ResponseCase{100.0, 0.003, 0.0045}, ResponseCase{1600.0, 0.97, 1.03},
+                         ::testing::Values(ResponseCase{100.0, 0.003, 0.0045},
+                                           ResponseCase{1600.0, 0.97, 1.03},
                                            ResponseCase{10000.0, 0.98, 1.02}));
 
 TEST(StateVariableFilter, BlocksDirectCurrent)
