@@ -201,7 +201,7 @@ TEST_F(MenuItemDrawingTest, SeparatorIsADarkAndALightLineHalfWayDown)
         int darkRow;
     };
     // (height / 2) - 1 rows are skipped; a very thin item skips none.
-    const Case cases[] = {{10, 4}, {7, 2}, {24, 11}, {3, 0}, {2, 0}};
+    const Case cases[] = {{10, 4}, {7, 2}, {24, 11}, {3, 0}, {2, 0}, {1, 0}};
 
     for (const auto& c : cases)
     {
@@ -215,12 +215,12 @@ TEST_F(MenuItemDrawingTest, SeparatorIsADarkAndALightLineHalfWayDown)
             {
                 const auto pixel = image.getPixelAt(x, y);
                 const bool inLine = x >= 5 && x < 95;
+                auto expected = juce::Colour(0x00000000);
                 if (inLine && y == c.darkRow)
-                    ASSERT_TRUE(isNear(pixel, juce::Colour(0x33000000))) << x << "," << y;
+                    expected = juce::Colour(0x33000000);
                 else if (inLine && y == c.darkRow + 1)
-                    ASSERT_TRUE(isNear(pixel, juce::Colour(0x66ffffff))) << x << "," << y;
-                else
-                    ASSERT_TRUE(isBlank(pixel)) << x << "," << y;
+                    expected = juce::Colour(0x66ffffff);
+                ASSERT_TRUE(isNear(pixel, expected)) << x << "," << y;
             }
     }
 }
@@ -263,7 +263,9 @@ TEST_F(MenuItemDrawingTest, DisabledItemIsDrawnAtThirtyPercentOpacity)
         {
             const auto pixel = image.getPixelAt(x, y);
             if (!isBlank(pixel))
+            {
                 EXPECT_GT(pixel.getRed(), 200) << x << "," << y;
+            }
             strongest = std::max(strongest, (int)pixel.getAlpha());
         }
     EXPECT_NEAR(strongest, 0.3 * 255, 2);
@@ -308,8 +310,10 @@ TEST_F(MenuItemDrawingTest, TickIsDrawnInTheIconColumnInTheTickedColour)
         {
             const auto pixel = image.getPixelAt(x, y);
             if (!isBlank(pixel))
+            {
                 ASSERT_TRUE(pixel.getRed() == 0 && pixel.getGreen() == 255 && pixel.getBlue() == 0)
                     << x << "," << y;
+            }
         }
 
     // The ticked colour also applies to the text, and an explicit colour wins over it.
@@ -317,7 +321,17 @@ TEST_F(MenuItemDrawingTest, TickIsDrawnInTheIconColumnInTheTickedColour)
     tickedText.text = "MMMM";
     tickedText.ticked = true;
     const auto text = draw(tickedText);
-    EXPECT_EQ(text.getPixelAt(area.getCentreX(), area.getCentreY()).getGreen(), 255);
+    int textPixels = 0;
+    for (int y = 0; y < itemHeight; ++y)
+        for (int x = 0; x < iconColumnLeft; ++x)
+        {
+            const auto pixel = text.getPixelAt(x, y);
+            if (isBlank(pixel))
+                continue;
+            ++textPixels;
+            ASSERT_TRUE(pixel.getRed() == 0 && pixel.getGreen() == 255) << x << "," << y;
+        }
+    EXPECT_GT(textPixels, 20);
 
     const juce::Colour magenta(0xffff00ff);
     tickedText.colour = &magenta;
