@@ -52,8 +52,9 @@ void OMXAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 
         if (auto* floatParameter = dynamic_cast<juce::AudioParameterFloat*>(parameter))
         {
-            auto value = present ? element->getDoubleAttribute(name)
-                                 : static_cast<double>(floatParameter->convertFrom0to1(parameter->getDefaultValue()));
+            auto value =
+                present ? element->getDoubleAttribute(name)
+                        : static_cast<double>(floatParameter->convertFrom0to1(parameter->getDefaultValue()));
             // The number reader accepts "nan"; a value that is not a number counts as 0,
             // so it gets clamped into range like any other text that is not a number.
             if (std::isnan(value))

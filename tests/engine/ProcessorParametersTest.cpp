@@ -73,10 +73,9 @@ TEST(ProcessorParameters, MemberPointersMatchTheRegisteredParameters)
 {
     OMXAudioProcessor p;
     const auto& parameters = p.getParameters();
-    const juce::AudioProcessorParameter* members[] = {p.dryParam,       p.wetParam,      p.countParam,
-                                                      p.delayParam,     p.timeSpreadParam, p.feedbackParam,
-                                                      p.shiftPathParam, p.shiftParam,    p.shiftStyleParam,
-                                                      p.postLimiterParam};
+    const juce::AudioProcessorParameter* members[] = {
+        p.dryParam,      p.wetParam,       p.countParam, p.delayParam,      p.timeSpreadParam,
+        p.feedbackParam, p.shiftPathParam, p.shiftParam, p.shiftStyleParam, p.postLimiterParam};
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(parameters[i], members[i]) << i;
 }
@@ -91,10 +90,9 @@ TEST(ProcessorParameters, CountTexts)
 
 TEST(ProcessorParameters, ShiftStyleTexts)
 {
-    const std::pair<float, const char*> cases[] = {{0.0f, "UP"},    {1.0f, "DOWN"},   {2.0f, "OUT"},
-                                                   {2.9f, "OUT"},   {3.0f, "LITTLE"}, {4.0f, "STAR"},
-                                                   {5.5f, "JUMBLE"}, {6.0f, "WANDER"}, {7.0f, "UP"},
-                                                   {-1.0f, ""}};
+    const std::pair<float, const char*> cases[] = {
+        {0.0f, "UP"},   {1.0f, "DOWN"},   {2.0f, "OUT"},    {2.9f, "OUT"}, {3.0f, "LITTLE"},
+        {4.0f, "STAR"}, {5.5f, "JUMBLE"}, {6.0f, "WANDER"}, {7.0f, "UP"},  {-1.0f, ""}};
     for (auto [value, text] : cases)
         EXPECT_EQ(OMXAudioProcessor::shiftStyleToText(value, 1), text) << value;
 }

@@ -73,7 +73,8 @@ TEST(StateChunk, NewInstanceWritesTheExactChunk)
     EXPECT_EQ(bytes[1], 0x43);
     EXPECT_EQ(bytes[2], 0x32);
     EXPECT_EQ(bytes[3], 0x21);
-    const auto length = static_cast<std::uint32_t>(bytes[4] | bytes[5] << 8 | bytes[6] << 16 | bytes[7] << 24);
+    const auto length =
+        static_cast<std::uint32_t>(bytes[4] | bytes[5] << 8 | bytes[6] << 16 | bytes[7] << 24);
     EXPECT_EQ(length, block.getSize() - 9);
     EXPECT_EQ(bytes[block.getSize() - 1], 0);
     EXPECT_EQ(juce::String::fromUTF8(reinterpret_cast<const char*>(bytes + 8), static_cast<int>(length)),
@@ -153,7 +154,7 @@ TEST(StateChunk, BooleanAndNumberTexts)
         float count;
     };
     const Case cases[] = {
-        {"0.9", false, 1.0f}, {"2", true, 2.0f},  {"-1", true, 1.0f},
+        {"0.9", false, 1.0f}, {"2", true, 2.0f},    {"-1", true, 1.0f},
         {"abc", false, 1.0f}, {"nan", false, 1.0f}, {"1e9", true, 8.0f},
     };
     for (const auto& c : cases)
