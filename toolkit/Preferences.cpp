@@ -2,6 +2,7 @@
 
 #include "toolkit/JsonInt.h"
 
+#include <filesystem>
 #include <fstream>
 #include <juce_core/juce_core.h>
 #include <nlohmann/json.hpp>
@@ -26,7 +27,8 @@ bool readIntPreference(std::string key, int& value)
         // as a file that cannot be read below.
         (void)file.create();
 
-        std::ifstream stream(file.getFullPathName().toStdString());
+        // Opened through a UTF-8 path so that non-ASCII user folders work everywhere.
+        std::ifstream stream(std::filesystem::u8path(file.getFullPathName().toStdString()));
         const auto root = nlohmann::json::parse(stream);
 
         if (!root.is_object())
