@@ -1,5 +1,11 @@
 #include "engine/OMXAudioProcessor.h"
 
+#include "engine/dsp/VectorOps.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
 namespace
 {
 const juce::StringArray delayCountLabels{"1", "2", "3", "4", "5", "6", "7", "8"};
@@ -43,8 +49,8 @@ OMXAudioProcessor::OMXAudioProcessor()
 
     auto addFloat = [this](const char* name, float minimum, float maximum, float defaultValue)
     {
-        auto* parameter = new juce::AudioParameterFloat(juce::ParameterID{name, 0}, name, minimum, maximum,
-                                                        defaultValue);
+        auto* parameter =
+            new juce::AudioParameterFloat(juce::ParameterID{name, 0}, name, minimum, maximum, defaultValue);
         addParameter(parameter);
         return parameter;
     };
@@ -60,9 +66,9 @@ OMXAudioProcessor::OMXAudioProcessor()
     timeSpreadParam = addFloat("TimeSpread", 0.125f, 1.61803f, 1.61803f);
     feedbackParam = addFloat("Feedback", 0.0f, 100.0f, 50.0f);
 
-    shiftPathParam =
-        new juce::AudioParameterBool(juce::ParameterID{"Shift Path", 0}, "Shift Path", true,
-                                     juce::AudioParameterBoolAttributes().withStringFromValueFunction(&shiftPathToText));
+    shiftPathParam = new juce::AudioParameterBool(
+        juce::ParameterID{"Shift Path", 0}, "Shift Path", true,
+        juce::AudioParameterBoolAttributes().withStringFromValueFunction(&shiftPathToText));
     addParameter(shiftPathParam);
 
     shiftParam = addFloat("Shift", 0.0f, 666.0f, 333.0f);
@@ -73,7 +79,8 @@ OMXAudioProcessor::OMXAudioProcessor()
         juce::AudioParameterFloatAttributes().withStringFromValueFunction(&shiftStyleToText));
     addParameter(shiftStyleParam);
 
-    postLimiterParam = new juce::AudioParameterBool(juce::ParameterID{"Post Limiter", 0}, "Post Limiter", true);
+    postLimiterParam =
+        new juce::AudioParameterBool(juce::ParameterID{"Post Limiter", 0}, "Post Limiter", true);
     addParameter(postLimiterParam);
 }
 
@@ -84,13 +91,7 @@ const juce::String OMXAudioProcessor::getName() const
     return "Glimmerfen";
 }
 
-void OMXAudioProcessor::prepareToPlay(double, int) {}
-
 void OMXAudioProcessor::releaseResources() {}
-
-void OMXAudioProcessor::processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) {}
-
-void OMXAudioProcessor::processBlockBypassed(juce::AudioBuffer<float>&, juce::MidiBuffer&) {}
 
 double OMXAudioProcessor::getTailLengthSeconds() const
 {
@@ -143,6 +144,421 @@ bool OMXAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
     if (out != juce::AudioChannelSet::mono() && out != juce::AudioChannelSet::stereo())
         return false;
     return in == out;
+}
+
+//==============================================================================
+// Signal chain
+
+namespace
+{
+constexpr float shiftRatios[2][OMXAudioProcessor::tapsPerChannel] = {
+    {0.25f, 0.5f, 1.0f, 1.9f, 3.3f, 3.5f, 3.75f, 4.0f}, {0.25f, 0.5f, 1.0f, 2.1f, 3.4f, 3.6f, 3.9f, 4.0f}};
+constexpr float smallShiftFactors[OMXAudioProcessor::tapsPerChannel] = {0.095f, 0.096f, 0.097f, 0.01f,
+                                                                        0.15f,  0.2f,   0.05f,  0.099f};
+
+// Lowest sample rate at which every delay line and the limiter's look-ahead are non-empty.
+constexpr double minimumSampleRate = 1000.0;
+// Keeps every sample count of the chain (8 s of tap buffer, four times a tap
+// delay) well inside an int.
+constexpr double maximumSampleRate = 1.0e7;
+
+float softClip(float h)
+{
+    const float m = std::fabs(h);
+    float clipped = m;
+    if (m > 1.0f)
+    {
+        clipped = 0.975f;
+    }
+    else if (m > 0.95f)
+    {
+        const float over = 20.0f * (m - 0.95f);
+        clipped = 0.95f + (m - 0.95f) / (1.0f + over * over);
+    }
+    return std::copysign(clipped, h);
+}
+
+bool reached(const ParameterSmoother<float>& s)
+{
+    return s.current == s.target;
+}
+
+// Values below 0.01, and zero, subnormal, infinite or NaN values, count as 0.
+float zeroIfTiny(float v)
+{
+    return (v < 0.01f || !std::isnormal(v)) ? 0.0f : v;
+}
+} // namespace
+
+void OMXAudioProcessor::prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    chainPrepared = false;
+    // Below 1 kHz the look-ahead and the dry delay would be empty; NaN and absurd
+    // rates cannot size the buffers. Such a chain answers blocks with silence.
+    if (!(sampleRate >= minimumSampleRate && sampleRate <= maximumSampleRate))
+        return;
+
+    try
+    {
+        buildChain(sampleRate, maximumExpectedSamplesPerBlock);
+    }
+    catch (const std::bad_alloc&)
+    {
+        // Out of memory for the delay lines: stay unprepared rather than throw into the host.
+        return;
+    }
+    chainPrepared = true;
+}
+
+void OMXAudioProcessor::buildChain(double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    const float gainCoefficient = smoothingCoefficient(smoothingLength(sampleRate, 0.01f));
+    const auto limiterRequest = static_cast<unsigned>(static_cast<int>(sampleRate / 750.0));
+    const auto tapLength = static_cast<int>(sampleRate * 8.0);
+    const auto tapDelayCoefficient =
+        static_cast<double>(smoothingCoefficient(smoothingLength(sampleRate, 0.1f)));
+    const float tapGainCoefficient = smoothingCoefficient(smoothingLength(sampleRate, 0.05f));
+    const float shiftCoefficient = smoothingCoefficient(smoothingLength(sampleRate, 0.0425f));
+
+    auto freshSmoother = [](float coefficient)
+    {
+        ParameterSmoother<float> s;
+        s.coefficient = coefficient;
+        return s;
+    };
+
+    for (std::size_t c = 0; c < 2; ++c)
+    {
+        for (auto* s : {&drySmoothers[c], &wetSmoothers[c]})
+        {
+            s->coefficient = gainCoefficient;
+            s->reset();
+        }
+
+        limiters[c] = std::make_shared<Limiter>(sampleRate, limiterRequest);
+
+        const auto latency = static_cast<int>(limiters[c]->getLatency());
+        dryDelays[c] = std::make_shared<BasicDelay>(2 * latency);
+        dryDelays[c]->delaySmoother.coefficient = smoothingCoefficient(1);
+        dryDelays[c]->setDelay(latency);
+        dryDelays[c]->reset();
+
+        taps[c].resize(tapsPerChannel);
+        for (auto& tap : taps[c])
+        {
+            tap = std::make_shared<FractionalDelayWithFeedback>(static_cast<float>(sampleRate), tapLength);
+            tap->delaySmoother.coefficient = tapDelayCoefficient;
+        }
+
+        tapGainSmoothers[c].assign(tapsPerChannel, freshSmoother(tapGainCoefficient));
+
+        for (auto* shifters : {&inputShifters[c], &feedbackShifters[c]})
+        {
+            shifters->resize(tapsPerChannel);
+            for (auto& shifter : *shifters)
+                shifter = std::make_shared<FrequencyShift>(static_cast<float>(sampleRate));
+        }
+
+        inputShiftSmoothers[c].assign(tapsPerChannel, freshSmoother(shiftCoefficient));
+        feedbackShiftSmoothers[c].assign(tapsPerChannel, freshSmoother(shiftCoefficient));
+
+        for (int k = 0; k < tapsPerChannel; ++k)
+            taps[c][static_cast<std::size_t>(k)]->feedbackFunction =
+                [this, channel = static_cast<int>(c), k](float x)
+            { return feedbackPathShift(channel, k, x); };
+    }
+
+    shiftRandom = std::make_shared<TMV::Random>(-12.0f, 12.0f, 4569u);
+
+    const auto largestBlock = static_cast<std::size_t>(std::max(0, maximumExpectedSamplesPerBlock));
+    for (auto& dry : dryBuffers)
+        dry.resize(largestBlock);
+
+    postLimiterActive = postLimiterParam->get();
+    setLatencySamples(postLimiterActive ? static_cast<int>(limiters[0]->getLatency()) : 0);
+}
+
+float OMXAudioProcessor::feedbackPathShift(int channel, int tap, float x)
+{
+    const auto c = static_cast<std::size_t>(channel);
+    const auto k = static_cast<std::size_t>(tap);
+    auto& shifter = *feedbackShifters[c][k];
+    shifter.setFrequency(feedbackShiftSmoothers[c][k].getNextValue());
+    return shifter.processSample(x);
+}
+
+void OMXAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    processBlockCommon(buffer, true);
+}
+
+void OMXAudioProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    processBlockCommon(buffer, false);
+}
+
+void OMXAudioProcessor::processBlockCommon(juce::AudioBuffer<float>& buffer, bool active)
+{
+    // Decaying filters and shifters would otherwise crawl through subnormals.
+    juce::ScopedNoDenormals noDenormals;
+
+    const int numSamples = buffer.getNumSamples();
+    const int capacity = static_cast<int>(dryBuffers[0].size());
+    if (!chainPrepared || (capacity == 0 && numSamples > 0))
+    {
+        // Nothing to run the block through: answer with silence, keep requests pending.
+        buffer.clear();
+        return;
+    }
+
+    if (instanceStorage->resetRequested.exchange(false, std::memory_order_relaxed))
+    {
+        for (auto* parameter : getParameters())
+        {
+            if (auto* floatParameter = dynamic_cast<juce::AudioParameterFloat*>(parameter))
+                *floatParameter = floatParameter->convertFrom0to1(parameter->getDefaultValue());
+            else if (auto* boolParameter = dynamic_cast<juce::AudioParameterBool*>(parameter))
+                *boolParameter = boolParameter->convertFrom0to1(parameter->getDefaultValue()) != 0.0f;
+        }
+    }
+
+    if (instanceStorage->randomiseRequested.exchange(false, std::memory_order_relaxed))
+    {
+        auto draw = [this] { return std::generate_canonical<double, 53>(randomEngine); };
+        auto randomise = [&draw](juce::AudioParameterFloat* parameter)
+        {
+            const double start = parameter->range.start;
+            const double end = parameter->range.end;
+            *parameter = static_cast<float>(start + (end - start) * draw());
+        };
+        randomise(countParam);
+        randomise(delayParam);
+        *shiftPathParam = draw() >= 0.5;
+        randomise(timeSpreadParam);
+        randomise(feedbackParam);
+        randomise(shiftParam);
+        randomise(shiftStyleParam);
+    }
+
+    const bool postLimiterOn = postLimiterParam->get();
+    if (postLimiterOn != postLimiterActive)
+    {
+        setLatencySamples(postLimiterOn ? static_cast<int>(limiters[0]->getLatency()) : 0);
+        dryDelays[0]->reset();
+        dryDelays[1]->reset();
+        postLimiterActive = postLimiterOn;
+    }
+
+    float* channels[2] = {nullptr, nullptr};
+    const int numChannels = std::min({getTotalNumOutputChannels(), buffer.getNumChannels(), 2});
+    auto* const* writePointers = buffer.getArrayOfWritePointers();
+    for (int i = 0; i < numChannels; ++i)
+        channels[i] = writePointers[i];
+
+    // The dry buffers hold the prepared block size: longer blocks go through in pieces.
+    for (int offset = 0; offset < numSamples; offset += capacity)
+    {
+        float* piece[2] = {channels[0] != nullptr ? channels[0] + offset : nullptr,
+                           channels[1] != nullptr ? channels[1] + offset : nullptr};
+        processChannels(piece, std::min(capacity, numSamples - offset), active);
+    }
+}
+
+void OMXAudioProcessor::processChannels(float* const* channels, int numSamples, bool active)
+{
+    if (numSamples == 0)
+        return;
+
+    const auto numInputs = static_cast<std::size_t>(std::clamp(getTotalNumInputChannels(), 0, 2));
+    const auto numOutputs = static_cast<std::size_t>(std::clamp(getTotalNumOutputChannels(), 0, 2));
+    for (std::size_t i = numInputs; i < numOutputs; ++i)
+        zeroFloats(numSamples, channels[i]);
+
+    for (std::size_t c = 0; c < numInputs; ++c)
+    {
+        if (channels[c] == nullptr)
+            continue;
+        if (active)
+        {
+            const float wet = wetParam->get();
+            const float dry = dryParam->get();
+            wetSmoothers[c].setTarget(
+                wet < -17.0f ? 0.0f : static_cast<float>(std::pow(10.0, static_cast<double>(wet) * 0.05)));
+            drySmoothers[c].setTarget(
+                dry <= -17.0f ? 0.0f : static_cast<float>(std::pow(10.0, static_cast<double>(dry) * 0.05)));
+        }
+        else
+        {
+            wetSmoothers[c].setTarget(0.0f);
+            drySmoothers[c].setTarget(1.0f);
+        }
+        copyFloats(numSamples, channels[c], dryBuffers[c].data());
+    }
+
+    for (std::size_t c = 0; c < numInputs; ++c)
+    {
+        if (channels[c] == nullptr)
+            continue;
+        auto& channelTaps = taps[c];
+        auto& channelInputShifters = inputShifters[c];
+        auto& channelInputSmoothers = inputShiftSmoothers[c];
+        auto& channelGainSmoothers = tapGainSmoothers[c];
+
+        const float delayMs = delayParam->get();
+        const float timeSpread = timeSpreadParam->get();
+        const float feedback = feedbackParam->get();
+        const int audibleTaps = static_cast<int>(countParam->get());
+        const float shiftCoefficient = smoothingCoefficient(smoothingLength(getSampleRate(), 0.0425f));
+        for (int k = 0; k < tapsPerChannel; ++k)
+        {
+            auto& tap = *channelTaps[static_cast<std::size_t>(k)];
+            const float seconds = static_cast<float>(k + 1) * (delayMs / 1000.0f);
+            tap.setDelay(static_cast<int>((seconds * timeSpread) * tap.sampleRate));
+            tap.feedbackSmoother.setTarget(feedback / 100.0f);
+            channelGainSmoothers[static_cast<std::size_t>(k)].setTarget(k < audibleTaps ? 1.0f : 0.0f);
+            channelInputSmoothers[static_cast<std::size_t>(k)].coefficient = shiftCoefficient;
+            feedbackShiftSmoothers[c][static_cast<std::size_t>(k)].coefficient = shiftCoefficient;
+        }
+
+        applyShiftStyle(static_cast<int>(c));
+
+        float* samples = channels[c];
+        Limiter& limiter = *limiters[c];
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float input = samples[i];
+            float sum = 0.0f;
+            for (int k = 0; k < tapsPerChannel; ++k)
+            {
+                const auto index = static_cast<std::size_t>(k);
+                auto& tap = *channelTaps[index];
+                auto& inputShifter = *channelInputShifters[index];
+
+                inputShifter.setFrequency(channelInputSmoothers[index].getNextValue());
+                const float x = inputShifter.processSample(input);
+
+                const float g = tap.feedbackSmoother.getNextValue() * tap.lastOutput;
+                const float y = tap.feedbackFunction(g);
+                float h = static_cast<float>(tap.filter.processHighPass(y, 1600.0, 1.0));
+                if (std::isnan(h))
+                    h = 0.0f;
+
+                tap.buffer[static_cast<std::size_t>(tap.writePosition)] = softClip(h) + x;
+                const float out = tap.read();
+                if (++tap.writePosition == tap.length)
+                    tap.writePosition = 0;
+                tap.lastOutput = out;
+
+                sum += channelGainSmoothers[index].getNextValue() * out;
+            }
+            samples[i] = sum;
+            if (postLimiterParam->get())
+                samples[i] = limiter.processSample(sum);
+        }
+
+        float* dry = dryBuffers[c].data();
+        if (postLimiterParam->get())
+        {
+            BasicDelay& dryDelay = *dryDelays[c];
+            for (int j = 0; j < numSamples; ++j)
+            {
+                dryDelay.buffer[static_cast<std::size_t>(dryDelay.writePosition)] = dry[j];
+                dry[j] = dryDelay.read();
+                if (++dryDelay.writePosition == dryDelay.length)
+                    dryDelay.writePosition = 0;
+            }
+        }
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            float w = wetSmoothers[c].getNextValue();
+            if (w < 0.001f)
+                w = 0.0f;
+            const float d = drySmoothers[c].getNextValue();
+            samples[i] = d * dry[i] + w * samples[i];
+        }
+    }
+}
+
+void OMXAudioProcessor::applyShiftStyle(int channel)
+{
+    const auto c = static_cast<std::size_t>(channel);
+    const int mode = static_cast<int>(shiftStyleParam->get());
+    const bool feedbackIsActive = shiftPathParam->get();
+    const float f = shiftParam->get();
+    auto& inputSmoothers = inputShiftSmoothers[c];
+    auto& feedbackSmoothers = feedbackShiftSmoothers[c];
+    TMV::Random& random = *shiftRandom;
+
+    for (int tap = 0; tap < tapsPerChannel; ++tap)
+    {
+        const auto k = static_cast<std::size_t>(tap);
+        ParameterSmoother<float>* const paths[2] = {&inputSmoothers[k], &feedbackSmoothers[k]};
+        auto isActive = [feedbackIsActive](int path) { return (path == 1) == feedbackIsActive; };
+        const float fixedTarget = f * shiftRatios[c][k];
+
+        switch (mode)
+        {
+        case 0: // UP
+        case 1: // DOWN
+        case 2: // OUT
+        {
+            float target = fixedTarget;
+            if (mode == 1 || (mode == 2 && tap % 2 == 0))
+                target = -target;
+            for (int path = 0; path < 2; ++path)
+                paths[path]->setTarget(isActive(path) ? target : 0.0f);
+            break;
+        }
+        case 3: // LITTLE
+            for (int path = 0; path < 2; ++path)
+            {
+                if (!reached(*paths[path]))
+                    continue;
+                const float r = random.next();
+                const float jitter = static_cast<float>(static_cast<double>(r) * 0.1);
+                paths[path]->setTarget(isActive(path) ? jitter + f * smallShiftFactors[k] : 0.0f);
+            }
+            break;
+        case 4: // STAR
+            for (int path = 0; path < 2; ++path)
+            {
+                ParameterSmoother<float>& s = *paths[path];
+                if (!reached(s))
+                    continue;
+                if (!isActive(path))
+                {
+                    s.setTarget(0.0f);
+                    continue;
+                }
+                // Restart the glide from a small start value, slowly for this block.
+                s.setTarget((f * smallShiftFactors[k]) * 0.01f);
+                s.current = s.target;
+                s.snap = false;
+                s.target = fixedTarget;
+                s.coefficient = smoothingCoefficient(4 * taps[c][k]->delaySamples);
+            }
+            break;
+        case 5: // JUMBLE
+        {
+            const float v = zeroIfTiny(random.next() * f);
+            for (int path = 0; path < 2; ++path)
+                paths[path]->setTarget(isActive(path) ? v : 0.0f);
+            break;
+        }
+        case 6: // WANDER
+            for (int path = 0; path < 2; ++path)
+            {
+                if (!reached(*paths[path]))
+                    continue;
+                const float u = zeroIfTiny(random.next() * 3.0f);
+                paths[path]->setTarget(isActive(path) ? f * u : 0.0f);
+            }
+            break;
+        default:
+            break;
+        }
+    }
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -3,9 +3,17 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "engine/InstanceStorage.h"
+#include "engine/dsp/BasicDelay.h"
+#include "engine/dsp/FractionalDelayWithFeedback.h"
+#include "engine/dsp/FrequencyShift.h"
+#include "engine/dsp/Limiter.h"
+#include "engine/dsp/ParameterSmoother.h"
+#include "engine/dsp/Random.h"
 
+#include <array>
 #include <memory>
 #include <random>
+#include <vector>
 
 class OMXAudioProcessor : public juce::AudioProcessor
 {
@@ -18,6 +26,9 @@ public:
     void prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
 
+    // Single precision only; the double-precision callbacks keep the framework's versions.
+    using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     void processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
 
@@ -55,10 +66,42 @@ public:
     juce::AudioParameterFloat* shiftParam = nullptr;
     juce::AudioParameterFloat* shiftStyleParam = nullptr;
 
+    // Signal chain: the block routine serves requests and the Post Limiter switch,
+    // then runs processChannels in place (in pieces of the prepared block size).
+    void processBlockCommon(juce::AudioBuffer<float>& buffer, bool active);
+    void processChannels(float* const* channels, int numSamples, bool active);
+    // Moves the shift-frequency targets of one channel for this block.
+    void applyShiftStyle(int channel);
+    // Feedback function of tap `tap` of `channel`: its feedback-path shifter.
+    float feedbackPathShift(int channel, int tap, float x);
+
     std::shared_ptr<InstanceStorage> instanceStorage;
+
+    // Every chain member holds two channels, whatever the bus layout.
+    std::array<ParameterSmoother<float>, 2> wetSmoothers;
+    std::array<ParameterSmoother<float>, 2> drySmoothers;
+    std::array<std::vector<float>, 2> dryBuffers;
+    std::array<std::shared_ptr<BasicDelay>, 2> dryDelays;
 
     std::mt19937 randomEngine;
 
+    std::array<std::shared_ptr<Limiter>, 2> limiters;
+    bool postLimiterActive = true;
+    std::array<std::vector<std::shared_ptr<FractionalDelayWithFeedback>>, 2> taps;
+    std::array<std::vector<std::shared_ptr<FrequencyShift>>, 2> inputShifters;
+    std::array<std::vector<std::shared_ptr<FrequencyShift>>, 2> feedbackShifters;
+    std::array<std::vector<ParameterSmoother<float>>, 2> inputShiftSmoothers;
+    std::array<std::vector<ParameterSmoother<float>>, 2> feedbackShiftSmoothers;
+    std::array<std::vector<ParameterSmoother<float>>, 2> tapGainSmoothers;
+    std::shared_ptr<TMV::Random> shiftRandom;
+
+    static constexpr int tapsPerChannel = 8;
+
 private:
+    void buildChain(double sampleRate, int maximumExpectedSamplesPerBlock);
+
+    // False until a prepareToPlay succeeds; blocks are then answered with silence.
+    bool chainPrepared = false;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(OMXAudioProcessor)
 };
