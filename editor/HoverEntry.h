@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 // One control the editor's read-out can show: its upper-case name, the area (in editor
 // coordinates) where the pointer selects it, and the control itself, a knob or the toggle.

@@ -7,6 +7,16 @@
 
 TEST_F(EditorFixture, SnapshotShowsTheWholeWindowWithTheReadout)
 {
+    // As the VST3 deliverable makes it: the format client names its wrapper before the
+    // processor is created.
+    editor.reset();
+    processor.reset();
+    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_VST3);
+    processor = std::make_unique<OMXAudioProcessor>();
+    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
+    editor = std::make_unique<OMXAudioProcessorEditor>(*processor);
+    ASSERT_EQ(editor->boringArea->buildStringLabel->getText(), "v1.00.37 VST3");
+
     showInWindow();
     pointAt(493, 118); // the Wet knob
     editor->timerCallback();

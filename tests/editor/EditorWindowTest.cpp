@@ -391,3 +391,12 @@ TEST_F(EditorFixture, ReopenedEditorStartsFromTheDefaultAndTakesTheWatchedFileWh
     EXPECT_EQ(editor->getHeight(), 500);
     EXPECT_FLOAT_EQ(editor->lastValueLabel->getFont().getHeight(), 25.0f);
 }
+
+TEST_F(EditorFixture, ProcessorOpensThisEditor)
+{
+    EXPECT_TRUE(processor->hasEditor());
+    std::unique_ptr<juce::AudioProcessorEditor> opened(processor->createEditor());
+    ASSERT_NE(dynamic_cast<OMXAudioProcessorEditor*>(opened.get()), nullptr);
+    EXPECT_EQ(opened->getWidth(), 808);
+    EXPECT_EQ(opened->getHeight(), 712);
+}
