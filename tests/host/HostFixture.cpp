@@ -24,6 +24,33 @@ instantiate(juce::AudioPluginFormat& format, const juce::String& path, double sa
     return instance;
 }
 
+juce::MemoryBlock vst3ComponentState(juce::AudioPluginInstance& instance)
+{
+    juce::MemoryBlock state;
+    instance.getStateInformation(state);
+    juce::MemoryBlock chunk;
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary(state.getData(), static_cast<int>(state.getSize())))
+        if (auto* component = xml->getChildByName("IComponent"))
+            chunk.fromBase64Encoding(component->getAllSubText());
+    return chunk;
+}
+
+void setVst3ComponentState(juce::AudioPluginInstance& instance, const juce::MemoryBlock& chunk)
+{
+    juce::XmlElement state("VST3PluginState");
+    state.createNewChildElement("IComponent")->addTextElement(chunk.toBase64Encoding());
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary(state, block);
+    instance.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
+}
+
+void setParameters(juce::AudioProcessor& processor, const std::vector<float>& values)
+{
+    const auto& parameters = processor.getParameters();
+    for (size_t i = 0; i < values.size() && static_cast<int>(i) < parameters.size(); ++i)
+        parameters[static_cast<int>(i)]->setValueNotifyingHost(values[i]);
+}
+
 juce::AudioBuffer<float> render(juce::AudioProcessor& processor, const juce::AudioBuffer<float>& input,
                                 int blockSize, bool bypassed)
 {

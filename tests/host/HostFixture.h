@@ -4,6 +4,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <vector>
 
 namespace host
 {
@@ -17,6 +18,13 @@ std::unique_ptr<juce::PluginDescription> describe(juce::AudioPluginFormat& forma
 std::unique_ptr<juce::AudioPluginInstance> instantiate(juce::AudioPluginFormat& format,
                                                        const juce::String& path, double sampleRate = 48000.0,
                                                        int blockSize = 512);
+
+// The plug-in's own chunk inside a hosted VST3 instance's state, and the way back in.
+juce::MemoryBlock vst3ComponentState(juce::AudioPluginInstance& instance);
+void setVst3ComponentState(juce::AudioPluginInstance& instance, const juce::MemoryBlock& chunk);
+
+// Sets the first ten (the plug-in's own) parameters to normalised values.
+void setParameters(juce::AudioProcessor& processor, const std::vector<float>& values);
 
 // Renders the input through the processor in blocks of blockSize; returns the output.
 juce::AudioBuffer<float> render(juce::AudioProcessor& processor, const juce::AudioBuffer<float>& input,

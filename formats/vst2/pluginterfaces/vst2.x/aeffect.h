@@ -1,0 +1,2 @@
+#pragma once
+#include "GlimmerfenVst2Interface.h"
