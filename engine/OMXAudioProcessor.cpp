@@ -1,5 +1,7 @@
 #include "engine/OMXAudioProcessor.h"
 
+#include "editor/OMXAudioProcessorEditor.h"
+
 #include "engine/dsp/VectorOps.h"
 
 #include <algorithm>
@@ -110,7 +112,7 @@ bool OMXAudioProcessor::producesMidi() const
 
 juce::AudioProcessorEditor* OMXAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor(*this);
+    return new OMXAudioProcessorEditor(*this);
 }
 
 bool OMXAudioProcessor::hasEditor() const
