@@ -6,8 +6,8 @@
 // registered before the framework opens its display.
 //
 // Xlib is reached through dlopen, as the framework itself does, so the tests need no
-// X11 development package. The connection stays open for the life of the process:
-// the server forgets its atoms when its last client disconnects.
+// X11 development package. The connection stays open until the process exits: the
+// server forgets its atoms when its last client disconnects.
 
 #include <dlfcn.h>
 
@@ -31,10 +31,11 @@ struct WindowManagerAtoms
         using InternAtom = unsigned long (*)(void*, const char*, int);
         auto openDisplay = reinterpret_cast<OpenDisplay>(dlsym(xlib, "XOpenDisplay"));
         auto internAtom = reinterpret_cast<InternAtom>(dlsym(xlib, "XInternAtom"));
-        if (openDisplay == nullptr || internAtom == nullptr)
+        closeDisplay = reinterpret_cast<CloseDisplay>(dlsym(xlib, "XCloseDisplay"));
+        if (openDisplay == nullptr || internAtom == nullptr || closeDisplay == nullptr)
             return;
 
-        void* display = openDisplay(nullptr);
+        display = openDisplay(nullptr);
         if (display == nullptr)
             return;
 
@@ -44,6 +45,16 @@ struct WindowManagerAtoms
               "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"})
             internAtom(display, name, 0);
     }
+
+    ~WindowManagerAtoms()
+    {
+        if (display != nullptr)
+            closeDisplay(display);
+    }
+
+    using CloseDisplay = int (*)(void*);
+    CloseDisplay closeDisplay = nullptr;
+    void* display = nullptr;
 };
 
 const WindowManagerAtoms windowManagerAtoms;
