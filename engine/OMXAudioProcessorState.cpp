@@ -33,28 +33,51 @@ std::pair<const char*, int> chunkText(const void* data, int sizeInBytes)
     return {static_cast<const char*>(data) + 8, std::min(sizeInBytes - 8, length)};
 }
 
-// Text the framework's reader must not be given. It trusts its text to be UTF-8 and
-// reads past the end of a multi-byte sequence cut short; and it never returns from a
-// processing instruction inside an element that text follows ("<a><?pi?>b</a>").
-// Neither can be a state we wrote (one declaration at the start, then one element), so
-// such a chunk is refused like any other that does not parse.
+// Text the framework's XML reader must not be given, for it does not end well there:
+// - text that is not UTF-8: it trusts its text and reads past the end of a multi-byte
+//   sequence cut short;
+// - a processing instruction inside an element that text follows ("<a><?pi?>b</a>"):
+//   it never returns;
+// - a hexadecimal character reference cut short by the end of the text ("&#x4"): it
+//   steps past the end;
+// - a document type declaration: its entities can bring the same cut-short references.
+// None of these can be a state we wrote (one declaration at the start, then one
+// element), so such a chunk is refused like any other that does not parse.
 bool unreadableText(const char* text, int length)
 {
     if (!juce::CharPointer_UTF8::isValidString(text, length))
         return true;
+
+    int end = 0;
+    while (end < length && text[end] != 0)
+        ++end;
+    const juce::String readable = juce::String::fromUTF8(text, end);
+    if (readable.contains("<!DOCTYPE"))
+        return true;
+
     bool inElement = false;
-    for (int i = 0; i + 1 < length && text[i] != 0; ++i)
+    for (int i = 0; i < end; ++i)
     {
-        if (text[i] != '<')
-            continue;
-        if (text[i + 1] == '?')
+        if (text[i] == '<' && i + 1 < end)
         {
-            if (inElement)
+            if (text[i + 1] == '?' && inElement)
                 return true;
+            inElement = inElement || (text[i + 1] != '?' && text[i + 1] != '!');
         }
-        else if (text[i + 1] != '!')
+        else if (text[i] == '&' && i + 2 < end && text[i + 1] == '#' &&
+                 (text[i + 2] == 'x' || text[i + 2] == 'X'))
         {
-            inElement = true;
+            int digits = 0;
+            int j = i + 3;
+            while (j < end && digits <= 8 &&
+                   juce::CharacterFunctions::getHexDigitValue(
+                       static_cast<juce::juce_wchar>(static_cast<unsigned char>(text[j]))) >= 0)
+            {
+                ++j;
+                ++digits;
+            }
+            if (j == end && digits <= 8)
+                return true;
         }
     }
     return false;

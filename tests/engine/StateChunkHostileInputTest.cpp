@@ -56,11 +56,15 @@ TEST(StateChunkHostileInput, TextThatIsNotUtf8ChangesNothing)
     }
 }
 
-// The framework's reader would never return from these.
-TEST(StateChunkHostileInput, ProcessingInstructionInsideTheElementChangesNothing)
+// The framework's reader would never return from the first two, and read past the end of
+// its text on the others.
+TEST(StateChunkHostileInput, TextTheXmlReaderMishandlesChangesNothing)
 {
     for (const std::string& text :
-         {declaration + "<Quasil_XML Delay=\"100.0\"><?pi?>text</Quasil_XML>", std::string("<a><?x?>b</a>")})
+         {declaration + "<Quasil_XML Delay=\"100.0\"><?pi?>text</Quasil_XML>", std::string("<a><?x?>b</a>"),
+          declaration + "<Quasil_XML Delay=\"100.0\">&#x",
+          declaration + "<Quasil_XML Delay=\"100.0\">&#X0041abcd",
+          declaration + "<!DOCTYPE a [<!ENTITY e \"<b>&#x\">]><Quasil_XML Delay=\"100.0\">&e;</Quasil_XML>"})
     {
         OMXAudioProcessor p;
         const auto before = valuesOf(p);
@@ -73,6 +77,13 @@ TEST(StateChunkHostileInput, InstructionsAndCommentsBeforeTheElementAreStillRead
 {
     OMXAudioProcessor p;
     restore(p, declaration + "<?other instruction?><!-- <?x?> --> <Quasil_XML Delay=\"100.0\"/>");
+    EXPECT_FLOAT_EQ(p.delayParam->get(), 100.0f);
+}
+
+TEST(StateChunkHostileInput, CompleteCharacterReferencesAreStillRead)
+{
+    OMXAudioProcessor p;
+    restore(p, declaration + "<Quasil_XML Delay=\"&#x31;&#48;0.0\">&#x41;&#x123456789</Quasil_XML>");
     EXPECT_FLOAT_EQ(p.delayParam->get(), 100.0f);
 }
 

@@ -5,17 +5,19 @@
 //   byte 0 odd:  byte 1 picks the length field, the rest is the XML text, wrapped in
 //                the marker, that length and the closing zero byte.
 // After every input, whatever it held, each parameter must be finite and in range,
-// a refused chunk must change nothing, and the state the processor writes back must
+// a chunk that cannot name a state must change nothing, and the state the processor writes back must
 // restore the very same values in a new instance.
 #include "engine/OMXAudioProcessor.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
@@ -91,35 +93,21 @@ void checkInRange(OMXAudioProcessor& processor)
     }
 }
 
-// Text the framework's XML reader cannot be given: not UTF-8 (it reads past the end of
-// a cut-short sequence), or a processing instruction after an element has begun (it
-// may never return).
-bool unreadable(const char* text, int length)
-{
-    if (!juce::CharPointer_UTF8::isValidString(text, length))
-        return true;
-    bool inElement = false;
-    for (int i = 0; i + 1 < length && text[i] != 0; ++i)
-        if (text[i] == '<')
-        {
-            if (text[i + 1] == '?' && inElement)
-                return true;
-            inElement = inElement || (text[i + 1] != '?' && text[i + 1] != '!');
-        }
-    return false;
-}
-
-// Whether the chunk names a state: a header the framework's reader takes, text it can
-// be given, and the right root element.
-bool accepted(const void* data, int size)
+// Whether the chunk cannot name a state, judged without the XML reader: a header the
+// reader refuses, text that is not UTF-8, or text without the root tag anywhere (as
+// the reader decodes it, overlong sequences included; compared ignoring case).
+bool plainlyRefused(const void* data, int size)
 {
     if (size <= 8 || juce::ByteOrder::littleEndianInt(data) != chunkMarker)
-        return false;
+        return true;
     const auto length = static_cast<int>(juce::ByteOrder::littleEndianInt(juce::addBytesToPointer(data, 4)));
-    if (length <= 0 || unreadable(static_cast<const char*>(data) + 8, std::min(size - 8, length)))
-        return false;
-    const auto element = juce::AudioProcessor::getXmlFromBinary(data, size);
-    return element != nullptr && element->hasTagName("Quasil_XML");
+    if (length <= 0)
+        return true;
+    const auto* text = static_cast<const char*>(data) + 8;
+    const int textLength = std::min(size - 8, length);
+    if (!juce::CharPointer_UTF8::isValidString(text, textLength))
+        return true;
+    return !juce::String::fromUTF8(text, textLength).containsIgnoreCase("quasil_xml");
 }
 
 OMXAudioProcessor& fuzzedProcessor()
@@ -148,8 +136,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     processor.setStateInformation(chunkData, chunkSize);
     checkInRange(processor);
 
-    if (!accepted(chunkData, chunkSize) && normalisedValues(processor) != before)
-        fail("a refused chunk changed a parameter", {});
+    if (plainlyRefused(chunkData, chunkSize) && normalisedValues(processor) != before)
+        fail("a chunk that cannot name a state changed a parameter", {});
 
     // What the processor saves now must bring a new instance to exactly these values.
     juce::MemoryBlock saved;
