@@ -40,7 +40,8 @@ std::pair<const char*, int> chunkText(const void* data, int sizeInBytes)
 //   it never returns;
 // - a hexadecimal character reference cut short by the end of the text ("&#x4"): it
 //   steps past the end;
-// - a document type declaration: its entities can bring the same cut-short references.
+// - an ampersand right before "<", or a document type declaration: the reader parses
+//   such "entities" as markup of their own, where the same cut-short references end it.
 // None of these can be a state we wrote (one declaration at the start, then one
 // element), so such a chunk is refused like any other that does not parse.
 bool unreadableText(const char* text, int length)
@@ -52,7 +53,7 @@ bool unreadableText(const char* text, int length)
     while (end < length && text[end] != 0)
         ++end;
     const juce::String readable = juce::String::fromUTF8(text, end);
-    if (readable.contains("<!DOCTYPE"))
+    if (readable.contains("<!DOCTYPE") || readable.contains("&<"))
         return true;
 
     bool inElement = false;

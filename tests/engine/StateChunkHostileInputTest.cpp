@@ -64,7 +64,8 @@ TEST(StateChunkHostileInput, TextTheXmlReaderMishandlesChangesNothing)
          {declaration + "<Quasil_XML Delay=\"100.0\"><?pi?>text</Quasil_XML>", std::string("<a><?x?>b</a>"),
           declaration + "<Quasil_XML Delay=\"100.0\">&#x",
           declaration + "<Quasil_XML Delay=\"100.0\">&#X0041abcd",
-          declaration + "<!DOCTYPE a [<!ENTITY e \"<b>&#x\">]><Quasil_XML Delay=\"100.0\">&e;</Quasil_XML>"})
+          declaration + "<!DOCTYPE a [<!ENTITY e \"<b>&#x\">]><Quasil_XML Delay=\"100.0\">&e;</Quasil_XML>",
+          declaration + "<Quasil_XML Delay=\"100.0\">&<b>&#x41;</Quasil_XML>"})
     {
         OMXAudioProcessor p;
         const auto before = valuesOf(p);

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <thread>
 #include <tuple>
@@ -25,8 +26,9 @@ constexpr int blocksPerRun = 44;
 // Largest block the host announces; the 4096-sample blocks exceed it on purpose.
 constexpr int announcedBlockSize = 512;
 
-// With input within ±1 no output may come near this: eight taps of at most the clipped
-// feedback plus the shifted input, at +3 dB wet, plus the dry signal at +3 dB.
+// With input within ±1 the output stays well below this: eight taps of at most the
+// clipped feedback (0.975) plus the shifted input, at +3 dB wet, plus the dry signal at
+// +3 dB. Runaway feedback or a broken gain would cross it.
 constexpr float outputBound = 64.0f;
 
 juce::AudioChannelSet channelSet(int channels)
@@ -172,6 +174,7 @@ TEST_P(InProcessStress, OutputStaysFiniteAndBoundedWithoutTouchingTheHeap)
         check.scan(buffer);
     }
 
+    std::printf("in-process %g Hz, %d channel(s): peak output %.3f\n", rate, channels, check.peak);
     EXPECT_EQ(check.nonFinite, 0);
     EXPECT_LE(check.peak, outputBound);
     EXPECT_EQ(allocations, 0);
@@ -278,7 +281,6 @@ AfterBadInput feedOneBadSample(float bad, bool postLimiter, bool bypassed)
     run(20, false);
     AfterBadInput result;
     result.outputNonFiniteRightAfter = run(1, true).first.nonFinite > 0;
-    OutputCheck lastBlock;
     run(static_cast<int>(rate / 512) - 1, false);
     const auto [tail, peak] = run(1, false);
     result.outputNonFiniteAfterOneSecond = tail.nonFinite > 0;
@@ -342,6 +344,7 @@ TEST_P(HostedStress, OutputStaysFiniteAndBounded)
     instance->prepareToPlay(rate, announcedBlockSize);
 
     auto* bypass = instance->getBypassParameter();
+    EXPECT_NE(bypass, nullptr);
     juce::AudioBuffer<float> buffer(channels, 4096);
     juce::MidiBuffer midi;
     juce::MemoryBlock earlierState;
@@ -381,6 +384,7 @@ TEST_P(HostedStress, OutputStaysFiniteAndBounded)
     }
 
     instance->releaseResources();
+    std::printf("hosted %g Hz, %d channel(s): peak output %.3f\n", rate, channels, check.peak);
     EXPECT_EQ(check.nonFinite, 0);
     EXPECT_LE(check.peak, outputBound);
 }
