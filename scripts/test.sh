@@ -19,8 +19,4 @@ cmake -S . -B "$sanitized" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$sanitized" -j"$jobs"
 export ASAN_OPTIONS=abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# Hosting the VST2 module overruns the pin-properties record of Debian's VST2 headers by a
-# byte (the framework writes a nine-byte short label): those host tests sit this run out
-# until the VST2 interface layer declares the classic record.
-export GTEST_FILTER='-Vst2Host.*'
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$sanitized" --output-on-failure -j2

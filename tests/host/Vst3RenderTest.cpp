@@ -19,6 +19,11 @@ struct RenderCase
     int channels;
 };
 
+void PrintTo(const RenderCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 void prepare(juce::AudioProcessor& processor, int channels)
 {
     const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
