@@ -1,8 +1,9 @@
 // Proves that block processing never touches the heap: this test binary replaces
-// the global allocation functions and counts the calls made by the counting thread
-// while a block runs.
+// the global allocation functions (support/AllocationCounter) and counts the calls
+// made by the counting thread while a block runs.
 #include "engine/OMXAudioProcessor.h"
 
+#include "support/AllocationCounter.h"
 #include "tests/engine/ProcessorTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -12,141 +13,36 @@
 
 namespace
 {
-thread_local bool counting = false;
-thread_local long allocations = 0;
-thread_local long deallocations = 0;
-
-void* allocate(std::size_t size)
-{
-    if (counting)
-        ++allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void* allocateAligned(std::size_t size, std::align_val_t alignment)
-{
-    if (counting)
-        ++allocations;
-    const auto a = static_cast<std::size_t>(alignment);
-    const std::size_t rounded = ((size == 0 ? 1 : size) + a - 1) / a * a;
-    if (void* p = std::aligned_alloc(a, rounded))
-        return p;
-    throw std::bad_alloc();
-}
-
-void release(void* p) noexcept
-{
-    if (counting && p != nullptr)
-        ++deallocations;
-    std::free(p);
-}
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    return allocate(size);
-}
-void* operator new[](std::size_t size)
-{
-    return allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    try
-    {
-        return allocate(size);
-    }
-    catch (...)
-    {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    try
-    {
-        return allocate(size);
-    }
-    catch (...)
-    {
-        return nullptr;
-    }
-}
-void* operator new(std::size_t size, std::align_val_t alignment)
-{
-    return allocateAligned(size, alignment);
-}
-void* operator new[](std::size_t size, std::align_val_t alignment)
-{
-    return allocateAligned(size, alignment);
-}
-void operator delete(void* p) noexcept
-{
-    release(p);
-}
-void operator delete[](void* p) noexcept
-{
-    release(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    release(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    release(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept
-{
-    release(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept
-{
-    release(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept
-{
-    release(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
-{
-    release(p);
-}
-
-namespace
-{
 using processortest::prepare;
 
-struct HeapCalls
-{
-    long allocations = 0;
-    long deallocations = 0;
-};
+using testsupport::HeapCalls;
 
 // Runs one block with counting switched on around the callback only.
 HeapCalls countedBlock(OMXAudioProcessor& processor, juce::AudioBuffer<float>& buffer, bool bypassed)
 {
     juce::MidiBuffer midi;
-    allocations = deallocations = 0;
-    counting = true;
-    if (bypassed)
-        processor.processBlockBypassed(buffer, midi);
-    else
-        processor.processBlock(buffer, midi);
-    counting = false;
-    return {allocations, deallocations};
+    const auto before = testsupport::heapCallsCounted();
+    {
+        testsupport::CountAllocations counting;
+        if (bypassed)
+            processor.processBlockBypassed(buffer, midi);
+        else
+            processor.processBlock(buffer, midi);
+    }
+    const auto after = testsupport::heapCallsCounted();
+    return {after.allocations - before.allocations, after.releases - before.releases};
 }
 
 TEST(RealtimeAllocationCounter, SeesAllocationsOfTheCountingThread)
 {
-    counting = true;
-    allocations = 0;
-    auto* p = new std::vector<float>(16);
-    counting = false;
+    const auto before = testsupport::heapCallsCounted();
+    std::vector<float>* p = nullptr;
+    {
+        testsupport::CountAllocations counting;
+        p = new std::vector<float>(16);
+    }
     delete p;
-    EXPECT_EQ(allocations, 2);
+    EXPECT_EQ(testsupport::heapCallsCounted().allocations - before.allocations, 2);
 }
 
 class RealtimeAllocation : public ::testing::TestWithParam<int>
@@ -173,8 +69,8 @@ TEST_P(RealtimeAllocation, NoHeapCallsInAnyModeBypassRequestOrSwitch)
         fill(samples);
         const auto calls = countedBlock(processor, buffer, bypassed);
         EXPECT_EQ(calls.allocations, 0) << what;
-        EXPECT_EQ(calls.deallocations, 0) << what;
-        total += calls.allocations + calls.deallocations;
+        EXPECT_EQ(calls.releases, 0) << what;
+        total += calls.allocations + calls.releases;
     };
 
     for (float style : {0.0f, 1.0f, 2.0f, 2.9f, 3.0f, 4.0f, 5.0f, 6.0f})
@@ -216,6 +112,6 @@ TEST(RealtimeAllocationUnprepared, BlockBeforePrepareAllocatesNothing)
     juce::AudioBuffer<float> buffer(2, 128);
     buffer.clear();
     const auto calls = countedBlock(processor, buffer, false);
-    EXPECT_EQ(calls.allocations + calls.deallocations, 0);
+    EXPECT_EQ(calls.allocations + calls.releases, 0);
 }
 } // namespace

@@ -6,7 +6,7 @@
 // also be sent the editor's reset and randomise requests) and on the built VST3
 // bundle as the framework's VST3 hosting loads it.
 #include "engine/OMXAudioProcessor.h"
-#include "stress/AllocationCounter.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -162,15 +162,15 @@ TEST_P(InProcessStress, OutputStaysFiniteAndBoundedWithoutTouchingTheHeap)
             processor.prepareToPlay(currentRate, 64);
         }
 
-        const long before = stress::allocationsCounted();
+        const long before = testsupport::heapCallsCounted().total();
         {
-            stress::CountAllocations counting;
+            testsupport::CountAllocations counting;
             if (bypassed)
                 processor.processBlockBypassed(buffer, midi);
             else
                 processor.processBlock(buffer, midi);
         }
-        allocations += stress::allocationsCounted() - before;
+        allocations += testsupport::heapCallsCounted().total() - before;
         check.scan(buffer);
     }
 

@@ -1,6 +1,6 @@
 // Global allocation functions that count the calls of a thread inside a counting scope.
 // They cover the whole process, the hosted plug-in module included.
-#include "stress/AllocationCounter.h"
+#include "support/AllocationCounter.h"
 
 #include <cstdlib>
 #include <new>
@@ -8,12 +8,12 @@
 namespace
 {
 thread_local bool counting = false;
-thread_local long counted = 0;
+thread_local testsupport::HeapCalls counted;
 
 void* allocate(std::size_t size)
 {
     if (counting)
-        ++counted;
+        ++counted.allocations;
     if (void* p = std::malloc(size == 0 ? 1 : size))
         return p;
     throw std::bad_alloc();
@@ -22,7 +22,7 @@ void* allocate(std::size_t size)
 void* allocateAligned(std::size_t size, std::align_val_t alignment)
 {
     if (counting)
-        ++counted;
+        ++counted.allocations;
     const auto a = static_cast<std::size_t>(alignment);
     const std::size_t rounded = ((size == 0 ? 1 : size) + a - 1) / a * a;
     if (void* p = std::aligned_alloc(a, rounded))
@@ -33,14 +33,14 @@ void* allocateAligned(std::size_t size, std::align_val_t alignment)
 void release(void* p) noexcept
 {
     if (counting && p != nullptr)
-        ++counted;
+        ++counted.releases;
     std::free(p);
 }
 } // namespace
 
-namespace stress
+namespace testsupport
 {
-long allocationsCounted()
+HeapCalls heapCallsCounted()
 {
     return counted;
 }
@@ -54,7 +54,7 @@ CountAllocations::~CountAllocations()
 {
     counting = false;
 }
-} // namespace stress
+} // namespace testsupport
 
 void* operator new(std::size_t size)
 {
