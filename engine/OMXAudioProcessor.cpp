@@ -428,7 +428,10 @@ void OMXAudioProcessor::processChannels(float* const* channels, int numSamples, 
         Limiter& limiter = *limiters[c];
         for (int i = 0; i < numSamples; ++i)
         {
-            const float input = samples[i];
+            // A NaN or infinite input sample would stay in the shifters' and taps' state
+            // for good and silence the effect until the next prepare: the taps take 0 in
+            // its place (the dry path passes it on as it came).
+            const float input = std::isfinite(samples[i]) ? samples[i] : 0.0f;
             float sum = 0.0f;
             for (int k = 0; k < tapsPerChannel; ++k)
             {

@@ -234,10 +234,9 @@ TEST(InProcessConcurrency, StateAndRequestsFromAnotherThreadWhileBlocksRun)
 }
 
 //==============================================================================
-// What a single NaN or infinite input sample does to the output afterwards. The
-// processor is not asked to repair such input; this records what it does (the
-// numbers go to the test's output) and requires only that it survives and that
-// preparing it again brings it back.
+// What a single NaN or infinite input sample does to the output afterwards (the
+// numbers go to the test's output): it passes through the dry path once, but must
+// not stay in the effect's state, and preparing again must bring everything back.
 struct AfterBadInput
 {
     bool outputNonFiniteRightAfter = false;
@@ -312,6 +311,7 @@ TEST(BadInputSamples, ReportWhatFollowsOneNaNOrInfiniteSample)
                             r.outputNonFiniteRightAfter ? "yes" : "no",
                             r.outputNonFiniteAfterOneSecond ? "yes" : "no",
                             r.silentAfterOneSecond ? "yes" : "no", r.finiteAfterPrepare ? "yes" : "no");
+                EXPECT_FALSE(r.outputNonFiniteAfterOneSecond) << sample.name;
                 EXPECT_TRUE(r.finiteAfterPrepare) << sample.name;
             }
 }
