@@ -6,6 +6,7 @@
 
 #include "editor/OMXAudioProcessorEditor.h"
 #include "engine/OMXAudioProcessor.h"
+#include "support/ParameterRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,40 +14,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-// Everything a parameter tells its listeners (the host among them), in order:
-// "begin", "end" and "value" for every notifying write.
-class ParameterRecorder : private juce::AudioProcessorParameter::Listener
-{
-public:
-    explicit ParameterRecorder(juce::AudioProcessorParameter& p) : parameter(p)
-    {
-        parameter.addListener(this);
-    }
-    ~ParameterRecorder() override { parameter.removeListener(this); }
-
-    std::vector<std::string> events;
-    std::vector<float> values;
-
-private:
-    void parameterValueChanged(int, float newValue) override
-    {
-        events.push_back("value");
-        values.push_back(newValue);
-    }
-    void parameterGestureChanged(int, bool starting) override
-    {
-        events.push_back(starting ? "begin" : "end");
-    }
-
-    juce::AudioProcessorParameter& parameter;
-};
-
-// What a host's automation does: sets the normalised value without notifying anyone.
-inline void setFromHost(juce::RangedAudioParameter& parameter, float plainValue)
-{
-    static_cast<juce::AudioProcessorParameter&>(parameter).setValue(parameter.convertTo0to1(plainValue));
-}
 
 class EditorFixture : public ::testing::Test
 {

@@ -1,4 +1,5 @@
 #include "engine/OMXAudioProcessor.h"
+#include "support/ParameterRecorder.h"
 #include "tests/toolkit/DesktopMouse.h"
 #include "toolkit/TextureKnob.h"
 
@@ -9,43 +10,6 @@
 
 namespace
 {
-// Records what the knob sends to its parameter, in order: "begin", "end" and
-// "value <normalised>" for every notifying write.
-class ParameterRecorder : private juce::AudioProcessorParameter::Listener
-{
-public:
-    explicit ParameterRecorder(juce::AudioProcessorParameter& p) : parameter(p)
-    {
-        parameter.addListener(this);
-    }
-    ~ParameterRecorder() override { parameter.removeListener(this); }
-
-    std::vector<std::string> events;
-    std::vector<float> values;
-
-    int count(const std::string& what) const { return (int)std::count(events.begin(), events.end(), what); }
-
-private:
-    void parameterValueChanged(int, float newValue) override
-    {
-        events.push_back("value");
-        values.push_back(newValue);
-    }
-    void parameterGestureChanged(int, bool starting) override
-    {
-        events.push_back(starting ? "begin" : "end");
-    }
-
-    juce::AudioProcessorParameter& parameter;
-};
-
-// What a host does: sets the normalised value, without notifying anyone.
-void setFromHost(juce::AudioParameterFloat& parameter, float plainValue)
-{
-    static_cast<juce::AudioProcessorParameter&>(parameter).setValue(
-        parameter.range.convertTo0to1(plainValue));
-}
-
 // Lets pending asynchronous messages (the slider's deferred valueChanged) run.
 void dispatchPendingMessages()
 {
