@@ -104,7 +104,7 @@ void SilenceAfterLoud(benchmark::State& state)
                                                       benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(SilenceAfterLoud)
-    ->ArgsProduct({{2, 3, 6}, {1, 0}})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {1, 0}})
     ->ArgNames({"style", "ftz"})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

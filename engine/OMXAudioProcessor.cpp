@@ -301,8 +301,9 @@ void OMXAudioProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer, j
 
 void OMXAudioProcessor::processBlockCommon(juce::AudioBuffer<float>& buffer, bool active)
 {
-    // Decaying filters and shifters would otherwise crawl through subnormals.
-    juce::ScopedNoDenormals noDenormals;
+    std::optional<juce::ScopedNoDenormals> noDenormals;
+    if (flushSubnormalsDuringBlocks)
+        noDenormals.emplace();
 
     const int numSamples = buffer.getNumSamples();
     const int capacity = static_cast<int>(dryBuffers[0].size());

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -96,6 +97,11 @@ public:
     std::shared_ptr<TMV::Random> shiftRandom;
 
     static constexpr int tapsPerChannel = 8;
+
+    // Blocks run with flush-to-zero and denormals-are-zero so that decaying filters
+    // and feedback loops do not crawl through subnormals; the sound does not depend
+    // on it. Off only where tests compare with plain IEEE arithmetic.
+    bool flushSubnormalsDuringBlocks = true;
 
 private:
     void buildChain(double sampleRate, int maximumExpectedSamplesPerBlock);
