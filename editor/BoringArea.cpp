@@ -45,7 +45,7 @@ BoringArea::BoringArea(juce::AudioProcessor::WrapperType wrapperType)
     const juce::Colour textColour(44, 44, 44);
 
     buildStringLabel = std::make_unique<juce::Label>("Build String", text);
-    // Left only: the text sits at the top of the label, not centred vertically.
+    // Left only: without a vertical flag the framework centres the text vertically.
     buildStringLabel->setJustificationType(juce::Justification::left);
     buildStringLabel->setFont(labelFont);
     buildStringLabel->setColour(juce::Label::textColourId, textColour);

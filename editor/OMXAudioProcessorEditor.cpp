@@ -91,7 +91,7 @@ OMXAudioProcessorEditor::OMXAudioProcessorEditor(OMXAudioProcessor& processorToE
         *label = std::make_unique<juce::Label>(name, juce::String());
         (*label)->setFont(readoutFont);
         (*label)->setColour(juce::Label::textColourId, juce::Colour(0xff000000));
-        // Right only, without a vertical flag: the text sits at the top of the label.
+        // Right only: without a vertical flag the framework centres the text vertically.
         (*label)->setJustificationType(juce::Justification::right);
         (*label)->setComponentID(name);
         addAndMakeVisible(**label);

@@ -11,7 +11,12 @@
 namespace
 {
 const juce::StringArray delayCountLabels{"1", "2", "3", "4", "5", "6", "7", "8"};
-const juce::StringArray shiftStyleLabels{"UP", "DOWN", "OUT", "LITTLE", "STAR", "JUMBLE", "WANDER"};
+
+using ShiftStyle = OMXAudioProcessor::ShiftStyle;
+
+// Indexed by ShiftStyle.
+const char* const shiftStyleLabels[OMXAudioProcessor::numShiftStyles] = {"UP",   "DOWN",   "OUT",   "LITTLE",
+                                                                         "STAR", "JUMBLE", "WANDER"};
 
 std::mt19937::result_type drawSeed()
 {
@@ -31,9 +36,9 @@ juce::String OMXAudioProcessor::delayCountToText(float value, int)
 juce::String OMXAudioProcessor::shiftStyleToText(float value, int)
 {
     auto index = static_cast<int>(value);
-    if (index >= 7)
-        index = 0;
-    return index < 0 ? juce::String() : shiftStyleLabels[index];
+    if (index >= numShiftStyles)
+        index = static_cast<int>(ShiftStyle::up);
+    return index < 0 ? juce::String() : juce::String(shiftStyleLabels[index]);
 }
 
 juce::String OMXAudioProcessor::shiftPathToText(bool value, int)
@@ -158,6 +163,44 @@ constexpr float shiftRatios[2][OMXAudioProcessor::tapsPerChannel] = {
 constexpr float smallShiftFactors[OMXAudioProcessor::tapsPerChannel] = {0.095f, 0.096f, 0.097f, 0.01f,
                                                                         0.15f,  0.2f,   0.05f,  0.099f};
 
+// Glide times in seconds. Single precision on purpose: the smoothing lengths are
+// computed from the float values widened to double.
+constexpr float gainGlideSeconds = 0.01f;
+constexpr float tapDelayGlideSeconds = 0.1f;
+constexpr float tapGainGlideSeconds = 0.05f;
+constexpr float shiftGlideSeconds = 0.0425f;
+
+// Every tap can reach eight seconds back.
+constexpr double tapBufferSeconds = 8.0;
+// The limiter's ring is asked for a 750th of a second of samples.
+constexpr double limiterRingRequestsPerSecond = 750.0;
+
+// The feedback path of every tap: a high-pass keeps repeats from piling up low end,
+// and a soft clipper bounds what goes round the loop.
+constexpr double feedbackHighPassHz = 1600.0;
+constexpr double feedbackHighPassDamping = 1.0;
+constexpr float softClipKnee = 0.95f;     // untouched up to here
+constexpr float softClipCeiling = 0.975f; // beyond full scale
+constexpr float softClipBend = 20.0f;     // how fast the knee flattens
+
+// Wet below this level (dB) and dry at or below it are silent.
+constexpr float silentLevelDb = -17.0f;
+// A wet gain below this while it glides counts as silence.
+constexpr float smallestWetGain = 0.001f;
+
+// The Shift Style random source: draws in [-12, 12], the same sequence after every prepare.
+constexpr float shiftDrawRange = 12.0f;
+constexpr std::uint32_t shiftRandomSeed = 4569u;
+// LITTLE jitters by a tenth of a draw (in double precision); STAR starts a glide at a
+// hundredth of its small shift; WANDER spreads over three times the draw; JUMBLE and
+// WANDER treat shifts below a hundredth of a hertz as none.
+constexpr double littleJitterPerDraw = 0.1;
+constexpr float starStartFraction = 0.01f;
+// A STAR glide starts over four tap delays.
+constexpr int starGlideDelays = 4;
+constexpr float wanderDrawScale = 3.0f;
+constexpr float smallestRandomShift = 0.01f;
+
 // Lowest sample rate at which every delay line and the limiter's look-ahead are non-empty.
 constexpr double minimumSampleRate = 1000.0;
 // Keeps every sample count of the chain (8 s of tap buffer, four times a tap
@@ -170,12 +213,12 @@ float softClip(float h)
     float clipped = m;
     if (m > 1.0f)
     {
-        clipped = 0.975f;
+        clipped = softClipCeiling;
     }
-    else if (m > 0.95f)
+    else if (m > softClipKnee)
     {
-        const float over = 20.0f * (m - 0.95f);
-        clipped = 0.95f + (m - 0.95f) / (1.0f + over * over);
+        const float over = softClipBend * (m - softClipKnee);
+        clipped = softClipKnee + (m - softClipKnee) / (1.0f + over * over);
     }
     return std::copysign(clipped, h);
 }
@@ -185,10 +228,10 @@ bool reached(const ParameterSmoother<float>& s)
     return s.current == s.target;
 }
 
-// Values below 0.01, and zero, subnormal, infinite or NaN values, count as 0.
+// Values below the smallest random shift, and zero, subnormal, infinite or NaN values, count as 0.
 float zeroIfTiny(float v)
 {
-    return (v < 0.01f || !std::isnormal(v)) ? 0.0f : v;
+    return (v < smallestRandomShift || !std::isnormal(v)) ? 0.0f : v;
 }
 } // namespace
 
@@ -214,13 +257,14 @@ void OMXAudioProcessor::prepareToPlay(double sampleRate, int maximumExpectedSamp
 
 void OMXAudioProcessor::buildChain(double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    const float gainCoefficient = smoothingCoefficient(smoothingLength(sampleRate, 0.01f));
-    const auto limiterRequest = static_cast<unsigned>(static_cast<int>(sampleRate / 750.0));
-    const auto tapLength = static_cast<int>(sampleRate * 8.0);
+    const float gainCoefficient = smoothingCoefficient(smoothingLength(sampleRate, gainGlideSeconds));
+    const auto limiterRequest =
+        static_cast<unsigned>(static_cast<int>(sampleRate / limiterRingRequestsPerSecond));
+    const auto tapLength = static_cast<int>(sampleRate * tapBufferSeconds);
     const auto tapDelayCoefficient =
-        static_cast<double>(smoothingCoefficient(smoothingLength(sampleRate, 0.1f)));
-    const float tapGainCoefficient = smoothingCoefficient(smoothingLength(sampleRate, 0.05f));
-    const float shiftCoefficient = smoothingCoefficient(smoothingLength(sampleRate, 0.0425f));
+        static_cast<double>(smoothingCoefficient(smoothingLength(sampleRate, tapDelayGlideSeconds)));
+    const float tapGainCoefficient = smoothingCoefficient(smoothingLength(sampleRate, tapGainGlideSeconds));
+    const float shiftCoefficient = smoothingCoefficient(smoothingLength(sampleRate, shiftGlideSeconds));
 
     auto freshSmoother = [](float coefficient)
     {
@@ -270,7 +314,7 @@ void OMXAudioProcessor::buildChain(double sampleRate, int maximumExpectedSamples
             { return feedbackPathShift(channel, k, x); };
     }
 
-    shiftRandom = std::make_shared<TMV::Random>(-12.0f, 12.0f, 4569u);
+    shiftRandom = std::make_shared<TMV::Random>(-shiftDrawRange, shiftDrawRange, shiftRandomSeed);
 
     const auto largestBlock = static_cast<std::size_t>(std::max(0, maximumExpectedSamplesPerBlock));
     for (auto& dry : dryBuffers)
@@ -386,9 +430,11 @@ void OMXAudioProcessor::processChannels(float* const* channels, int numSamples, 
             const float wet = wetParam->get();
             const float dry = dryParam->get();
             wetSmoothers[c].setTarget(
-                wet < -17.0f ? 0.0f : static_cast<float>(std::pow(10.0, static_cast<double>(wet) * 0.05)));
+                wet < silentLevelDb ? 0.0f
+                                    : static_cast<float>(std::pow(10.0, static_cast<double>(wet) * 0.05)));
             drySmoothers[c].setTarget(
-                dry <= -17.0f ? 0.0f : static_cast<float>(std::pow(10.0, static_cast<double>(dry) * 0.05)));
+                dry <= silentLevelDb ? 0.0f
+                                     : static_cast<float>(std::pow(10.0, static_cast<double>(dry) * 0.05)));
         }
         else
         {
@@ -411,7 +457,8 @@ void OMXAudioProcessor::processChannels(float* const* channels, int numSamples, 
         const float timeSpread = timeSpreadParam->get();
         const float feedback = feedbackParam->get();
         const int audibleTaps = static_cast<int>(countParam->get());
-        const float shiftCoefficient = smoothingCoefficient(smoothingLength(getSampleRate(), 0.0425f));
+        const float shiftCoefficient =
+            smoothingCoefficient(smoothingLength(getSampleRate(), shiftGlideSeconds));
         for (int k = 0; k < tapsPerChannel; ++k)
         {
             auto& tap = *channelTaps[static_cast<std::size_t>(k)];
@@ -445,7 +492,8 @@ void OMXAudioProcessor::processChannels(float* const* channels, int numSamples, 
 
                 const float g = tap.feedbackSmoother.getNextValue() * tap.lastOutput;
                 const float y = tap.feedbackFunction(g);
-                float h = static_cast<float>(tap.filter.processHighPass(y, 1600.0, 1.0));
+                float h = static_cast<float>(
+                    tap.filter.processHighPass(y, feedbackHighPassHz, feedbackHighPassDamping));
                 if (std::isnan(h))
                     h = 0.0f;
 
@@ -478,7 +526,7 @@ void OMXAudioProcessor::processChannels(float* const* channels, int numSamples, 
         for (int i = 0; i < numSamples; ++i)
         {
             float w = wetSmoothers[c].getNextValue();
-            if (w < 0.001f)
+            if (w < smallestWetGain)
                 w = 0.0f;
             const float d = drySmoothers[c].getNextValue();
             samples[i] = d * dry[i] + w * samples[i];
@@ -489,7 +537,11 @@ void OMXAudioProcessor::processChannels(float* const* channels, int numSamples, 
 void OMXAudioProcessor::applyShiftStyle(int channel)
 {
     const auto c = static_cast<std::size_t>(channel);
-    const int mode = static_cast<int>(shiftStyleParam->get());
+    const int modeIndex = static_cast<int>(shiftStyleParam->get());
+    // Any other value touches no smoother and draws nothing.
+    if (modeIndex < 0 || modeIndex >= numShiftStyles)
+        return;
+    const auto mode = static_cast<ShiftStyle>(modeIndex);
     const bool feedbackIsActive = shiftPathParam->get();
     const float f = shiftParam->get();
     auto& inputSmoothers = inputShiftSmoothers[c];
@@ -505,28 +557,28 @@ void OMXAudioProcessor::applyShiftStyle(int channel)
 
         switch (mode)
         {
-        case 0: // UP
-        case 1: // DOWN
-        case 2: // OUT
+        case ShiftStyle::up:
+        case ShiftStyle::down:
+        case ShiftStyle::out:
         {
             float target = fixedTarget;
-            if (mode == 1 || (mode == 2 && tap % 2 == 0))
+            if (mode == ShiftStyle::down || (mode == ShiftStyle::out && tap % 2 == 0))
                 target = -target;
             for (int path = 0; path < 2; ++path)
                 paths[path]->setTarget(isActive(path) ? target : 0.0f);
             break;
         }
-        case 3: // LITTLE
+        case ShiftStyle::little:
             for (int path = 0; path < 2; ++path)
             {
                 if (!reached(*paths[path]))
                     continue;
                 const float r = random.next();
-                const float jitter = static_cast<float>(static_cast<double>(r) * 0.1);
+                const float jitter = static_cast<float>(static_cast<double>(r) * littleJitterPerDraw);
                 paths[path]->setTarget(isActive(path) ? jitter + f * smallShiftFactors[k] : 0.0f);
             }
             break;
-        case 4: // STAR
+        case ShiftStyle::star:
             for (int path = 0; path < 2; ++path)
             {
                 ParameterSmoother<float>& s = *paths[path];
@@ -538,30 +590,28 @@ void OMXAudioProcessor::applyShiftStyle(int channel)
                     continue;
                 }
                 // Restart the glide from a small start value, slowly for this block.
-                s.setTarget((f * smallShiftFactors[k]) * 0.01f);
+                s.setTarget((f * smallShiftFactors[k]) * starStartFraction);
                 s.current = s.target;
                 s.snap = false;
                 s.target = fixedTarget;
-                s.coefficient = smoothingCoefficient(4 * taps[c][k]->delaySamples);
+                s.coefficient = smoothingCoefficient(starGlideDelays * taps[c][k]->delaySamples);
             }
             break;
-        case 5: // JUMBLE
+        case ShiftStyle::jumble:
         {
             const float v = zeroIfTiny(random.next() * f);
             for (int path = 0; path < 2; ++path)
                 paths[path]->setTarget(isActive(path) ? v : 0.0f);
             break;
         }
-        case 6: // WANDER
+        case ShiftStyle::wander:
             for (int path = 0; path < 2; ++path)
             {
                 if (!reached(*paths[path]))
                     continue;
-                const float u = zeroIfTiny(random.next() * 3.0f);
+                const float u = zeroIfTiny(random.next() * wanderDrawScale);
                 paths[path]->setTarget(isActive(path) ? f * u : 0.0f);
             }
-            break;
-        default:
             break;
         }
     }

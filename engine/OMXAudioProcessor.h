@@ -51,6 +51,19 @@ public:
 
     bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
 
+    // "Shift Style" truncated toward zero, in the order of its value texts.
+    enum class ShiftStyle
+    {
+        up,
+        down,
+        out,
+        little,
+        star,
+        jumble,
+        wander
+    };
+    static constexpr int numShiftStyles = 7;
+
     // Value texts of the parameters; the host's maximum length is ignored on purpose.
     static juce::String delayCountToText(float value, int maximumStringLength);
     static juce::String shiftStyleToText(float value, int maximumStringLength);

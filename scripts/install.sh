@@ -4,17 +4,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 
-build=build/release
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DGLIMMERFEN_TESTS=OFF -DGLIMMERFEN_BENCH=OFF
-cmake --build "$build" --target Glimmerfen_All -j"$(nproc)"
+cmake --preset release
+cmake --build --preset release -j"$(nproc)"
 
-artefacts="$build/formats/Glimmerfen_artefacts/Release"
-mkdir -p "$HOME/.vst3"
+artefacts=build/release/formats/Glimmerfen_artefacts/Release
+mkdir -p "$HOME/.vst3" "$HOME/.vst"
 rm -rf "$HOME/.vst3/Glimmerfen.vst3"
 cp -r "$artefacts/VST3/Glimmerfen.vst3" "$HOME/.vst3/"
 echo "Installed $HOME/.vst3/Glimmerfen.vst3"
-if [ -f "$artefacts/VST/Glimmerfen.so" ]; then
-    mkdir -p "$HOME/.vst"
-    cp "$artefacts/VST/Glimmerfen.so" "$HOME/.vst/"
-    echo "Installed $HOME/.vst/Glimmerfen.so"
-fi
+cp "$artefacts/VST/Glimmerfen.so" "$HOME/.vst/"
+echo "Installed $HOME/.vst/Glimmerfen.so"

@@ -18,9 +18,9 @@ juce::Image loadEmbeddedImage(const std::string& identifier)
 }
 } // namespace
 
-QuirlImageButton::QuirlImageButton(const std::string& componentName, const std::string& imageBaseName,
+QuirlImageButton::QuirlImageButton(const std::string& buttonName, const std::string& imageBaseName,
                                    juce::Button::Listener* listener, bool swapImages)
-    : juce::ImageButton(juce::String(componentName)), hitbox(0, 0, 0, 0)
+    : juce::ImageButton(juce::String(buttonName)), hitbox(0, 0, 0, 0)
 {
     auto first = loadEmbeddedImage(imageBaseName + "_on_png");
     auto second = loadEmbeddedImage(imageBaseName + "_off_png");
@@ -37,7 +37,7 @@ QuirlImageButton::QuirlImageButton(const std::string& componentName, const std::
         addListener(listener);
 
     setClickingTogglesState(true);
-    setComponentID(juce::String(componentName));
+    setComponentID(juce::String(buttonName));
 }
 
 QuirlImageButton::~QuirlImageButton() = default;

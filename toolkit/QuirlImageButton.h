@@ -11,7 +11,7 @@ class QuirlImageButton : public juce::ImageButton
 public:
     // Images come from the embedded resources "<imageBaseName>_on_png" (normal and
     // over) and "<imageBaseName>_off_png" (down / toggled on); swapImages exchanges them.
-    QuirlImageButton(const std::string& componentName, const std::string& imageBaseName,
+    QuirlImageButton(const std::string& buttonName, const std::string& imageBaseName,
                      juce::Button::Listener* listener, bool swapImages);
     ~QuirlImageButton() override;
 

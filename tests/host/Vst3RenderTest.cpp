@@ -95,9 +95,9 @@ INSTANTIATE_TEST_SUITE_P(
         RenderCase{"wander, mono", {0.7f, 0.9f, 0.8f, 0.05f, 0.4f, 0.7f, 1.0f, 0.4f, 1.0f, 1.0f}, false, 1},
         RenderCase{"star", {0.7f, 0.9f, 0.8f, 0.05f, 0.4f, 0.7f, 1.0f, 0.4f, 4.0f / 6.0f, 1.0f}, false, 2},
         RenderCase{"bypassed with limiter", {}, true, 2}),
-    [](const auto& info)
+    [](const auto& testInfo)
     {
-        auto name = juce::String(info.param.what).retainCharacters("abcdefghijklmnopqrstuvwxyz ");
+        auto name = juce::String(testInfo.param.what).retainCharacters("abcdefghijklmnopqrstuvwxyz ");
         return name.replaceCharacter(' ', '_').toStdString();
     });
 

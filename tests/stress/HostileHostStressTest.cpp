@@ -48,7 +48,7 @@ bool setChannels(juce::AudioProcessor& processor, int channels)
 int blockSize(int index, juce::Random& random)
 {
     if (index % 2 == 0)
-        return fixedBlockSizes[(index / 2) % std::size(fixedBlockSizes)];
+        return fixedBlockSizes[static_cast<std::size_t>(index / 2) % std::size(fixedBlockSizes)];
     return 1 + random.nextInt(700);
 }
 

@@ -103,7 +103,10 @@ private:
 
     class Window : public juce::Component
     {
-        juce::ComponentPeer* createNewPeer(int flags, void*) override { return new Peer(*this, flags); }
+        juce::ComponentPeer* createNewPeer(int styleFlags, void*) override
+        {
+            return new Peer(*this, styleFlags);
+        }
     };
 
     void send(juce::Point<float> position, juce::ModifierKeys mods)

@@ -186,13 +186,13 @@ TEST(Signals, ConnectionDisconnectsOnceAndIgnoresNodesOutsideTheRing)
     Receiver receiver(log, 1);
     signal.connect(&Receiver::onSignal, &receiver);
 
-    Signals::Lib::SlotLink<void()> stray;
-    Signals::Lib::Connection<void(), Signals::Lib::CollectorDefault<void>> connection(&signal, &stray);
+    auto stray = std::make_unique<Signals::Lib::SlotLink<void()>>();
+    Signals::Lib::Connection<void(), Signals::Lib::CollectorDefault<void>> connection(&signal, stray.get());
     EXPECT_TRUE(connection.isConnected());
     connection.disconnect();
     EXPECT_FALSE(connection.isConnected());
     connection.disconnect();
-    EXPECT_EQ(stray.refCount, 1);
+    EXPECT_EQ(stray->refCount, 1);
 
     signal.emit();
     EXPECT_EQ(log, (Log{1}));

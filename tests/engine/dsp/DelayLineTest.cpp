@@ -193,7 +193,7 @@ TYPED_TEST(HalfSampleDelay, ReturnsMeanOfSamplesTwoAndThreeCyclesBack)
     auto delay = makeDelay<TypeParam>();
     delay.delaySmoother.current = delay.delaySmoother.target = 2.5;
     std::vector<float> in;
-    for (int i = 0; i < 40; ++i)
+    for (std::size_t i = 0; i < 40; ++i)
     {
         in.push_back(static_cast<float>((i * 7) % 11) - 3.0f);
         const float out = cycle(delay, in.back());

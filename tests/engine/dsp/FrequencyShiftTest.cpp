@@ -67,7 +67,7 @@ TEST(HilbertTransformer, ChainsHoldTheDesignTableInOrder)
     const float second[] = {0.1617585f, 0.73302895f, 0.9453497f, 0.99059916f};
     ASSERT_EQ(h.firstChain.size(), 4u);
     ASSERT_EQ(h.secondChain.size(), 4u);
-    for (int i = 0; i < 4; ++i)
+    for (std::size_t i = 0; i < 4; ++i)
     {
         EXPECT_EQ(h.firstChain[i].coefficient, first[i]) << i;
         EXPECT_EQ(h.secondChain[i].coefficient, second[i]) << i;

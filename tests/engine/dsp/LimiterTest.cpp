@@ -94,7 +94,7 @@ TEST(Limiter, SteadyLoudSignalsSettleAtTheThreshold)
         std::vector<float> out;
         for (int i = 0; i < 10000; ++i)
             out.push_back(limiter.processSample((i / 50) % 2 == 0 ? 2.0f : -2.0f));
-        for (int i = 9800; i < 10000; ++i)
+        for (std::size_t i = 9800; i < 10000; ++i)
             ASSERT_NEAR(std::fabs(out[i]), threshold, 1e-6) << i;
         EXPECT_GT(out[9800 + 48 - 9800 % 100 + 100], 0.0f);
     }
@@ -109,7 +109,7 @@ TEST(Limiter, SinglePeakAfterSilenceArrivesLateAndPartlyLimited)
     out.push_back(limiter.processSample(2.0f));
     for (int i = 0; i < 100; ++i)
         out.push_back(limiter.processSample(0.0f));
-    for (int i = 0; i < 101; ++i)
+    for (std::size_t i = 0; i < 101; ++i)
     {
         if (i == 48)
         {

@@ -16,14 +16,14 @@ TEST(VectorOps, CopyAndZeroTouchExactlyCountElements)
     std::array<float, 6> destination;
     destination.fill(sentinel);
     copyFloats(5, source.data(), destination.data());
-    for (int i = 0; i < 5; ++i)
+    for (std::size_t i = 0; i < 5; ++i)
         EXPECT_EQ(std::signbit(destination[i]), std::signbit(source[i])) << i;
-    for (int i = 0; i < 5; ++i)
+    for (std::size_t i = 0; i < 5; ++i)
         EXPECT_EQ(destination[i], source[i]) << i;
     EXPECT_EQ(destination[5], sentinel);
 
     zeroFloats(5, destination.data());
-    for (int i = 0; i < 5; ++i)
+    for (std::size_t i = 0; i < 5; ++i)
     {
         EXPECT_EQ(destination[i], 0.0f);
         EXPECT_FALSE(std::signbit(destination[i]));
