@@ -193,8 +193,10 @@ TEST(SmootherFloatingPointMode, DelayGlidesInDoublePrecisionDoNotDependOnTheMode
     if (!fpmode::supported)
         GTEST_SKIP();
     const double coefficient = static_cast<double>(smoothingCoefficient(4800));
-    for (const auto& [from, to] : {std::pair{0.0, 31066.0}, std::pair{155330.0, 1.0}, std::pair{60.0, 61.0}})
+    for (const auto& glideEnds : {std::pair{0.0, 31066.0}, std::pair{155330.0, 1.0}, std::pair{60.0, 61.0}})
     {
+        const double from = glideEnds.first;
+        const double to = glideEnds.second;
         std::vector<double> runs[2];
         int r = 0;
         for (Mode mode : {Mode::ieee, Mode::both})
