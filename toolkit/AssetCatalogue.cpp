@@ -32,6 +32,7 @@ AssetData AssetCatalogue::get(const std::string& fileName) const
 namespace
 {
 // Build the catalogue while the module loads, so no editor ever pays for it. The resource tables it
-// reads are constant-initialised, so they are ready whatever the order of static construction.
+// reads are initialised statically (no constructor), so they are ready whatever the order of static
+// construction.
 [[maybe_unused]] const AssetCatalogue& catalogueAtLoad = AssetCatalogue::getInstance();
 } // namespace

@@ -1,44 +1,24 @@
 #pragma once
 
-// The editor's artwork, font and default layout, compiled into the plug-in. The definitions are
-// generated at build time from the files in resources/ (see resources/CMakeLists.txt).
+// The editor's artwork, font and default layout, compiled into the plug-in by the framework's
+// resource compiler (see resources/CMakeLists.txt). Its generated header declares, in namespace
+// EmbeddedResources, for every file a data pointer named by the identifier (the file name with "."
+// replaced by "_") and an int constant named by the identifier with "Size" appended, and
 //
-// Every resource's bytes are followed by one zero byte that its size does not count, so the layout
+//     const char* getNamedResource(const char* identifier, int& size);
+//
+// which finds a resource by the hash of its identifier (h = 31 * h + byte over the signed bytes):
+// null with size 0 for a null or empty identifier or one that matches nothing.
+//
+// Every resource's bytes are followed by a zero byte that its size does not count, so the layout
 // text can also be read as a zero-terminated string.
+#include "EmbeddedResourcesData.h"
 
 namespace EmbeddedResources
 {
-constexpr int resourceCount = 8;
+inline constexpr int resourceCount = namedResourceListSize;
 
-extern const char* const InterUIBold_otf;
-extern const int InterUIBold_otfSize;
-
-extern const char* const background_png;
-extern const int background_pngSize;
-
-extern const char* const knob_filmstrip_72x72_png;
-extern const int knob_filmstrip_72x72_pngSize;
-
-extern const char* const layout_json;
-extern const int layout_jsonSize;
-
-extern const char* const delaycount_overlay_png;
-extern const int delaycount_overlay_pngSize;
-
-extern const char* const shiftdisabled_overlay_png;
-extern const int shiftdisabled_overlay_pngSize;
-
-extern const char* const shiftstyle_off_png;
-extern const int shiftstyle_off_pngSize;
-
-extern const char* const shiftstyle_on_png;
-extern const int shiftstyle_on_pngSize;
-
-// Identifiers (file name with "." replaced by "_") and the file names, in the same order.
-extern const char* const identifiers[resourceCount];
-extern const char* const fileNames[resourceCount];
-
-// The resource whose identifier hashes like the given one (31 * h + byte over the signed bytes);
-// null with size 0 for a null or empty identifier or one that matches nothing.
-const char* getNamedResource(const char* identifier, int& size);
+// Identifiers and file names in table order: read-only views of the generated lists.
+inline constexpr const char* const* identifiers = namedResourceList;
+inline constexpr const char* const* fileNames = originalFilenames;
 } // namespace EmbeddedResources

@@ -38,6 +38,18 @@ protected:
         processor.reset();
     }
 
+    // A new processor and editor as a format's deliverable makes them: the format client
+    // names its wrapper before the processor is created.
+    void reopenAs(juce::AudioProcessor::WrapperType wrapperType)
+    {
+        editor.reset();
+        processor.reset();
+        juce::AudioProcessor::setTypeOfNextNewPlugin(wrapperType);
+        processor = std::make_unique<OMXAudioProcessor>();
+        juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
+        editor = std::make_unique<OMXAudioProcessorEditor>(*processor);
+    }
+
     void showInWindow()
     {
         editor->setTopLeftPosition(windowX, windowY);
@@ -77,6 +89,21 @@ protected:
         click(position);
         // Far apart from whatever comes next, so later clicks count as single ones.
         now += 5000;
+    }
+
+    // Writes a picture next to the test executable, for anyone to look at (the pictures in
+    // docs/ are copies of these).
+    static void savePicture(const juce::Image& image, const char* fileName)
+    {
+        const auto file =
+            juce::File::getSpecialLocation(juce::File::currentExecutableFile).getSiblingFile(fileName);
+        file.deleteFile();
+        juce::FileOutputStream stream(file);
+        ASSERT_TRUE(stream.openedOk());
+        juce::PNGImageFormat png;
+        ASSERT_TRUE(png.writeImageToStream(image, stream));
+        stream.flush();
+        EXPECT_GT(file.getSize(), 0);
     }
 
     juce::String lastParam() const { return editor->lastParamLabel->getText(); }

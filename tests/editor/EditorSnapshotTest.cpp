@@ -7,14 +7,7 @@
 
 TEST_F(EditorFixture, SnapshotShowsTheWholeWindowWithTheReadout)
 {
-    // As the VST3 deliverable makes it: the format client names its wrapper before the
-    // processor is created.
-    editor.reset();
-    processor.reset();
-    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_VST3);
-    processor = std::make_unique<OMXAudioProcessor>();
-    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
-    editor = std::make_unique<OMXAudioProcessorEditor>(*processor);
+    reopenAs(juce::AudioProcessor::wrapperType_VST3);
     ASSERT_EQ(editor->boringArea->buildStringLabel->getText(), "v1.00.37 VST3");
 
     showInWindow();
@@ -30,13 +23,5 @@ TEST_F(EditorFixture, SnapshotShowsTheWholeWindowWithTheReadout)
     for (auto p : {juce::Point<int>(0, 0), juce::Point<int>(807, 711), juce::Point<int>(400, 650)})
         EXPECT_EQ(image.getPixelAt(p.x, p.y).getAlpha(), 255) << p.toString();
 
-    const auto file =
-        juce::File::getSpecialLocation(juce::File::currentExecutableFile).getSiblingFile("editor.png");
-    file.deleteFile();
-    juce::FileOutputStream stream(file);
-    ASSERT_TRUE(stream.openedOk());
-    juce::PNGImageFormat png;
-    ASSERT_TRUE(png.writeImageToStream(image, stream));
-    stream.flush();
-    EXPECT_GT(file.getSize(), 0);
+    savePicture(image, "editor.png");
 }
