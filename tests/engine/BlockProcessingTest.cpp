@@ -385,7 +385,7 @@ TEST(BlockProcessingLayouts, BlockBeforePrepareIsSilent)
     juce::AudioBuffer<float> buffer(2, 256);
     for (std::size_t c = 0; c < 2; ++c)
         for (int i = 0; i < 256; ++i)
-            buffer.setSample(c, i, 0.25f);
+            buffer.setSample(static_cast<int>(c), i, 0.25f);
     processor.instanceStorage->resetRequested = true;
     process(processor, buffer);
     process(processor, buffer, true);
@@ -413,11 +413,11 @@ TEST(BlockProcessingLayouts, LongerBlockThanPreparedRunsInPieces)
                 const int n = std::min(64, 1000 - offset);
                 buffer.setSize(2, n, false, false, true);
                 for (std::size_t c = 0; c < 2; ++c)
-                    buffer.copyFrom(c, 0, in.data() + start + offset, n);
+                    buffer.copyFrom(static_cast<int>(c), 0, in.data() + start + offset, n);
                 process(pieces, buffer);
                 for (std::size_t c = 0; c < 2; ++c)
-                    std::copy(buffer.getReadPointer(c), buffer.getReadPointer(c) + n,
-                              out[c].data() + start + offset);
+                    std::copy(buffer.getReadPointer(static_cast<int>(c)),
+                              buffer.getReadPointer(static_cast<int>(c)) + n, out[c].data() + start + offset);
             }
         return out;
     }();

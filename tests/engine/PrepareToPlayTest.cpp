@@ -189,7 +189,7 @@ TEST(PrepareToPlay, UnusableSampleRatesGiveSilenceInsteadOfACrash)
         juce::AudioBuffer<float> buffer(2, 64);
         for (std::size_t c = 0; c < 2; ++c)
             for (int i = 0; i < 64; ++i)
-                buffer.setSample(c, i, 0.5f);
+                buffer.setSample(static_cast<int>(c), i, 0.5f);
         processortest::process(processor, buffer);
         EXPECT_EQ(buffer.getMagnitude(0, 64), 0.0f) << rate;
     }

@@ -204,6 +204,6 @@ TEST(ProcessorIdentity, InstancesAreIndependent)
     // Differently seeded engines: a run of draws almost surely differs.
     std::set<std::uint32_t> first;
     for (int i = 0; i < 4; ++i)
-        first.insert(a.randomEngine() ^ b.randomEngine());
+        first.insert(static_cast<std::uint32_t>(a.randomEngine() ^ b.randomEngine()));
     EXPECT_NE(first, std::set<std::uint32_t>{0u});
 }

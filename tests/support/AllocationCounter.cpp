@@ -94,6 +94,12 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
         return nullptr;
     }
 }
+// The sized forms are declared by <new> only where sized deallocation is on by default.
+#ifndef __cpp_sized_deallocation
+void operator delete(void* p, std::size_t) noexcept;
+void operator delete[](void* p, std::size_t) noexcept;
+#endif
+
 void operator delete(void* p) noexcept
 {
     release(p);

@@ -356,7 +356,7 @@ TEST_F(MenuItemDrawingTest, SubMenuArrowSitsJustLeftOfTheIconColumn)
 
     ASSERT_FALSE(area.isEmpty());
     EXPECT_EQ(area.getX(), left);
-    EXPECT_NEAR(area.getRight(), left + 0.6f * arrow, 1.0);
+    EXPECT_NEAR(area.getRight(), static_cast<float>(left) + 0.6f * static_cast<float>(arrow), 1.0);
     EXPECT_LT(area.getRight(), iconColumnLeft);
     EXPECT_NEAR(area.getY(), centreY - 0.5f * arrow, 1.0);
     EXPECT_NEAR(area.getBottom(), centreY + 0.5f * arrow, 1.0);

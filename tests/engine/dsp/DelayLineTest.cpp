@@ -186,7 +186,7 @@ template <> FractionalDelayWithFeedback makeDelay<FractionalDelayWithFeedback>()
 }
 
 using DelayTypes = ::testing::Types<BasicDelay, FractionalDelayWithFeedback>;
-TYPED_TEST_SUITE(HalfSampleDelay, DelayTypes);
+TYPED_TEST_SUITE(HalfSampleDelay, DelayTypes, );
 
 TYPED_TEST(HalfSampleDelay, ReturnsMeanOfSamplesTwoAndThreeCyclesBack)
 {

@@ -11,7 +11,7 @@ template <typename T> class ParameterSmootherTest : public ::testing::Test
 {
 };
 using Precisions = ::testing::Types<float, double>;
-TYPED_TEST_SUITE(ParameterSmootherTest, Precisions);
+TYPED_TEST_SUITE(ParameterSmootherTest, Precisions, );
 
 TYPED_TEST(ParameterSmootherTest, DefaultIsSnappingAtZeroWithCoefficientOne)
 {
