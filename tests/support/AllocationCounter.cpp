@@ -98,6 +98,8 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
 #ifndef __cpp_sized_deallocation
 void operator delete(void* p, std::size_t) noexcept;
 void operator delete[](void* p, std::size_t) noexcept;
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept;
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept;
 #endif
 
 void operator delete(void* p) noexcept
