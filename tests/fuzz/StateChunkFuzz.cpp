@@ -8,6 +8,7 @@
 // a chunk that cannot name a state must change nothing, and the state the processor writes back must
 // restore the very same values in a new instance.
 #include "engine/OMXAudioProcessor.h"
+#include "fuzz/StateChunk.h"
 
 #include <algorithm>
 #include <cctype>
@@ -24,8 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
 namespace
 {
-constexpr std::uint32_t chunkMarker = 0x21324356;
-
 void fail(const char* what, const juce::String& detail)
 {
     std::fprintf(stderr, "invariant broken: %s (%s)\n", what, detail.toRawUTF8());
@@ -61,7 +60,7 @@ std::vector<char> wrapInHeader(const std::uint8_t* text, std::size_t size, std::
     }
 
     std::vector<char> chunk(8 + size + 1, 0);
-    std::memcpy(chunk.data(), &chunkMarker, 4);
+    std::memcpy(chunk.data(), &fuzz::chunkMarker, 4);
     std::memcpy(chunk.data() + 4, &length, 4);
     if (size > 0)
         std::memcpy(chunk.data() + 8, text, size);
@@ -93,23 +92,6 @@ void checkInRange(OMXAudioProcessor& processor)
     }
 }
 
-// Whether the chunk cannot name a state, judged without the XML reader: a header the
-// reader refuses, text that is not UTF-8, or text without the root tag anywhere (as
-// the reader decodes it, overlong sequences included; compared ignoring case).
-bool plainlyRefused(const void* data, int size)
-{
-    if (size <= 8 || juce::ByteOrder::littleEndianInt(data) != chunkMarker)
-        return true;
-    const auto length = static_cast<int>(juce::ByteOrder::littleEndianInt(juce::addBytesToPointer(data, 4)));
-    if (length <= 0)
-        return true;
-    const auto* text = static_cast<const char*>(data) + 8;
-    const int textLength = std::min(size - 8, length);
-    if (!juce::CharPointer_UTF8::isValidString(text, textLength))
-        return true;
-    return !juce::String::fromUTF8(text, textLength).containsIgnoreCase("quasil_xml");
-}
-
 OMXAudioProcessor& fuzzedProcessor()
 {
     static auto* processor = new OMXAudioProcessor(); // kept for the whole run
@@ -136,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     processor.setStateInformation(chunkData, chunkSize);
     checkInRange(processor);
 
-    if (plainlyRefused(chunkData, chunkSize) && normalisedValues(processor) != before)
+    if (fuzz::plainlyRefused(chunkData, chunkSize) && normalisedValues(processor) != before)
         fail("a chunk that cannot name a state changed a parameter", {});
 
     // What the processor saves now must bring a new instance to exactly these values.

@@ -1,0 +1,93 @@
+#pragma once
+
+// What the hosted fuzz targets share: the built module loaded once for the whole run
+// through the framework's hosting, a fresh instance for every input, and the checks.
+#include "fuzz/StateChunk.h"
+#include "host/HostFixture.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace fuzz
+{
+[[noreturn]] inline void fail(const char* what, const juce::String& detail = {})
+{
+    std::fprintf(stderr, "invariant broken: %s %s\n", what, detail.toRawUTF8());
+    std::abort();
+}
+
+inline void startFramework()
+{
+    static auto* framework = new juce::ScopedJuceInitialiser_GUI(); // lives for the whole run
+    juce::ignoreUnused(framework);
+}
+
+// One plug-in module of one format. The first instance stays for the whole run and keeps
+// the module loaded, so every input gets a fresh instance without loading it again.
+class HostedModule
+{
+public:
+    HostedModule(std::unique_ptr<juce::AudioPluginFormat> formatToUse, const juce::String& path)
+        : format(std::move(formatToUse)), description(host::describe(*format, path))
+    {
+        if (description == nullptr)
+            fail("cannot load", path);
+        keeper = instantiate();
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> instantiate() const
+    {
+        juce::String error;
+        auto instance = format->createInstanceFromDescription(*description, 48000.0, 512, error);
+        if (instance == nullptr)
+            fail("cannot instantiate", error);
+        return instance;
+    }
+
+private:
+    std::unique_ptr<juce::AudioPluginFormat> format;
+    std::unique_ptr<juce::PluginDescription> description;
+    std::unique_ptr<juce::AudioPluginInstance> keeper;
+};
+
+// Every parameter's normalised value, as the host sees it.
+inline std::vector<float> hostValues(juce::AudioProcessor& processor)
+{
+    std::vector<float> values;
+    for (auto* parameter : processor.getParameters())
+        values.push_back(parameter->getValue());
+    return values;
+}
+
+inline void setHostValues(juce::AudioProcessor& processor, const std::vector<float>& values)
+{
+    const auto& parameters = processor.getParameters();
+    for (size_t i = 0; i < values.size() && static_cast<int>(i) < parameters.size(); ++i)
+        parameters[static_cast<int>(i)]->setValueNotifyingHost(values[i]);
+}
+
+inline juce::String describe(const std::vector<float>& values)
+{
+    juce::StringArray texts;
+    for (auto value : values)
+        texts.add(juce::String(value, 6));
+    return texts.joinIntoString(" ");
+}
+
+inline void checkInRange(const std::vector<float>& values)
+{
+    for (auto value : values)
+        if (!std::isfinite(value) || value < 0.0f || value > 1.0f)
+            fail("a parameter outside 0..1:", describe(values));
+}
+
+// Values on each parameter's grid and away from the defaults, and their mirror image, so
+// that any change a state makes shows.
+const std::vector<float> startValues = {0.1f, 0.9f, 0.75f, 0.3f, 1.0f / 1.49303f,
+                                        0.8f, 0.0f, 0.25f, 0.6f, 0.0f};
+const std::vector<float> otherValues = {0.9f, 0.1f, 0.25f, 0.7f, 0.2f / 1.49303f,
+                                        0.2f, 1.0f, 0.75f, 0.4f, 1.0f};
+} // namespace fuzz
