@@ -90,4 +90,18 @@ const std::vector<float> startValues = {0.1f, 0.9f, 0.75f, 0.3f, 1.0f / 1.49303f
                                         0.8f, 0.0f, 0.25f, 0.6f, 0.0f};
 const std::vector<float> otherValues = {0.9f, 0.1f, 0.25f, 0.7f, 0.2f / 1.49303f,
                                         0.2f, 1.0f, 0.75f, 0.4f, 1.0f};
+
+// Saves the state of `instance` and restores it into `restored`, which first holds
+// `valuesBefore`: afterwards `restored` must hold `values`.
+inline void checkRoundTrip(juce::AudioPluginInstance& instance, juce::AudioPluginInstance& restored,
+                           const std::vector<float>& valuesBefore, const std::vector<float>& values)
+{
+    setHostValues(restored, valuesBefore);
+    juce::MemoryBlock saved;
+    instance.getStateInformation(saved);
+    restored.setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
+    if (hostValues(restored) != values)
+        fail("the saved state does not restore the same values",
+             describe(values) + " -> " + describe(hostValues(restored)));
+}
 } // namespace fuzz

@@ -69,15 +69,7 @@ juce::MemoryBlock bankHolding(const std::uint8_t* chunk, std::size_t size)
 
 void checkRoundTrip(juce::AudioPluginInstance& instance, const std::vector<float>& values)
 {
-    auto& restored = *fixture().restored;
-    fuzz::setHostValues(restored, fuzz::otherValues);
-
-    juce::MemoryBlock saved;
-    instance.getStateInformation(saved);
-    restored.setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
-    if (fuzz::hostValues(restored) != values)
-        fuzz::fail("the saved state does not restore the same values",
-                   fuzz::describe(values) + " -> " + fuzz::describe(fuzz::hostValues(restored)));
+    fuzz::checkRoundTrip(instance, *fixture().restored, fuzz::otherValues, values);
 }
 } // namespace
 

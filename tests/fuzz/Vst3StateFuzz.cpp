@@ -113,17 +113,9 @@ Expected expectedFor(const std::uint8_t* data, std::size_t size)
 
 void checkRoundTrip(juce::AudioPluginInstance& instance, const std::vector<float>& values)
 {
-    auto& restored = *fixture().restored;
     auto other = fuzz::otherValues;
     other.push_back(values[bypassIndex] >= 0.5f ? 0.0f : 1.0f);
-    fuzz::setHostValues(restored, other);
-
-    juce::MemoryBlock saved;
-    instance.getStateInformation(saved);
-    restored.setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
-    if (fuzz::hostValues(restored) != values)
-        fuzz::fail("the saved state does not restore the same values",
-                   fuzz::describe(values) + " -> " + fuzz::describe(fuzz::hostValues(restored)));
+    fuzz::checkRoundTrip(instance, *fixture().restored, other, values);
 }
 } // namespace
 
