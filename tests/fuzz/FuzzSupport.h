@@ -2,6 +2,7 @@
 
 // What the layout fuzz targets share: a private home folder, the framework's message
 // manager, a counter of layoutChanged emissions and the checks every load must pass.
+#include "fuzz/FuzzBasics.h"
 #include "toolkit/Layout.h"
 #include "toolkit/Signals.h"
 
@@ -14,12 +15,6 @@
 
 namespace fuzz
 {
-[[noreturn]] inline void fail(const char* what, const std::string& detail = {})
-{
-    std::fprintf(stderr, "invariant broken: %s %s\n", what, detail.c_str());
-    std::abort();
-}
-
 // Preferences and any other per-user file go to a fresh folder, never the real home.
 inline void useTemporaryHome()
 {
@@ -29,13 +24,6 @@ inline void useTemporaryHome()
         setenv("HOME", folder, 1);
         setenv("XDG_CONFIG_HOME", (std::string(folder) + "/.config").c_str(), 1);
     }
-}
-
-inline void startFramework()
-{
-    static juce::ScopedJuceInitialiser_GUI* framework = nullptr;
-    if (framework == nullptr)
-        framework = new juce::ScopedJuceInitialiser_GUI(); // lives for the whole run
 }
 
 struct EmissionCounter : Signals::Trackable

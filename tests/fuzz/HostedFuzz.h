@@ -2,29 +2,16 @@
 
 // What the hosted fuzz targets share: the built module loaded once for the whole run
 // through the framework's hosting, a fresh instance for every input, and the checks.
+#include "fuzz/FuzzBasics.h"
 #include "fuzz/StateChunk.h"
 #include "host/HostFixture.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
 namespace fuzz
 {
-[[noreturn]] inline void fail(const char* what, const juce::String& detail = {})
-{
-    std::fprintf(stderr, "invariant broken: %s %s\n", what, detail.toRawUTF8());
-    std::abort();
-}
-
-inline void startFramework()
-{
-    static auto* framework = new juce::ScopedJuceInitialiser_GUI(); // lives for the whole run
-    juce::ignoreUnused(framework);
-}
-
 // One plug-in module of one format. The first instance stays for the whole run and keeps
 // the module loaded, so every input gets a fresh instance without loading it again.
 class HostedModule
@@ -44,6 +31,14 @@ public:
         auto instance = format->createInstanceFromDescription(*description, 48000.0, 512, error);
         if (instance == nullptr)
             fail("cannot instantiate", error);
+        return instance;
+    }
+
+    // A fresh instance, restored from `state`.
+    std::unique_ptr<juce::AudioPluginInstance> instantiateFrom(const juce::MemoryBlock& state) const
+    {
+        auto instance = instantiate();
+        instance->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
         return instance;
     }
 
@@ -67,6 +62,16 @@ inline void setHostValues(juce::AudioProcessor& processor, const std::vector<flo
     const auto& parameters = processor.getParameters();
     for (size_t i = 0; i < values.size() && static_cast<int>(i) < parameters.size(); ++i)
         parameters[static_cast<int>(i)]->setValueNotifyingHost(values[i]);
+}
+
+// The whole state (the hosting's record) of an instance set to `values`.
+inline juce::MemoryBlock stateHolding(const HostedModule& module, const std::vector<float>& values)
+{
+    auto instance = module.instantiate();
+    setHostValues(*instance, values);
+    juce::MemoryBlock state;
+    instance->getStateInformation(state);
+    return state;
 }
 
 inline juce::String describe(const std::vector<float>& values)

@@ -33,22 +33,12 @@ juce::MemoryBlock savedHeader(const fuzz::HostedModule& module)
     return juce::MemoryBlock(state.getData(), chunkSizeOffset);
 }
 
-// The state of an instance set to the start values: every input meets an instance
-// restored from it.
-juce::MemoryBlock startState(const fuzz::HostedModule& module)
-{
-    auto instance = module.instantiate();
-    fuzz::setHostValues(*instance, fuzz::startValues);
-    juce::MemoryBlock state;
-    instance->getStateInformation(state);
-    return state;
-}
-
 struct Fixture
 {
     fuzz::HostedModule module{std::make_unique<juce::VSTPluginFormat>(), GLIMMERFEN_VST2_PATH};
     juce::MemoryBlock header = savedHeader(module);
-    juce::MemoryBlock start = startState(module);
+    // Every input meets an instance restored from this state.
+    juce::MemoryBlock start = fuzz::stateHolding(module, fuzz::startValues);
     std::unique_ptr<juce::AudioPluginInstance> restored = module.instantiate();
 };
 
@@ -85,8 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > (1u << 20))
         return -1;
 
-    auto instance = fixture().module.instantiate();
-    instance->setStateInformation(fixture().start.getData(), static_cast<int>(fixture().start.getSize()));
+    auto instance = fixture().module.instantiateFrom(fixture().start);
     const auto before = fuzz::hostValues(*instance);
     if (before.size() != fuzz::startValues.size())
         fuzz::fail("not ten parameters:", fuzz::describe(before));

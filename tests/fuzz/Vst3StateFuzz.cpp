@@ -60,24 +60,19 @@ std::vector<Section> writtenSections(const fuzz::HostedModule& module)
     return sections;
 }
 
-// The whole state (the hosting's record) of an instance set to the start values and
-// bypassed: every input meets an instance restored from it.
-juce::MemoryBlock startState(const fuzz::HostedModule& module)
+// The start values, bypassed: every input meets an instance restored from them.
+std::vector<float> startValuesBypassed()
 {
-    auto instance = module.instantiate();
     auto values = fuzz::startValues;
     values.push_back(1.0f);
-    fuzz::setHostValues(*instance, values);
-    juce::MemoryBlock state;
-    instance->getStateInformation(state);
-    return state;
+    return values;
 }
 
 struct Fixture
 {
     fuzz::HostedModule module{std::make_unique<juce::VST3PluginFormat>(), host::vst3Path()};
     std::vector<Section> sections = writtenSections(module);
-    juce::MemoryBlock start = startState(module);
+    juce::MemoryBlock start = fuzz::stateHolding(module, startValuesBypassed());
     std::unique_ptr<juce::AudioPluginInstance> restored = module.instantiate();
 };
 
@@ -131,8 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > (1u << 20))
         return -1;
 
-    auto instance = fixture().module.instantiate();
-    instance->setStateInformation(fixture().start.getData(), static_cast<int>(fixture().start.getSize()));
+    auto instance = fixture().module.instantiateFrom(fixture().start);
     const auto before = fuzz::hostValues(*instance);
     if (before.size() != bypassIndex + 1 || before[bypassIndex] != 1.0f)
         fuzz::fail("not ten parameters and the bypass, bypassed:", fuzz::describe(before));
