@@ -135,17 +135,11 @@ class SoundInEveryFloatingPointMode : public ::testing::TestWithParam<Case>
 {
 };
 
-TEST_P(SoundInEveryFloatingPointMode, HostModesRenderWhatPlainIeeeArithmeticRenders)
+// Same draws in every block, every smoother at the same value after every block, and
+// outputs apart only by signal values below the smallest normal float (flushed inside
+// the chain).
+void expectSameSound(const Render& shipped, const Render& reference)
 {
-    if (!fpmode::supported)
-        GTEST_SKIP() << "no way to set the floating-point mode on this processor";
-    const auto [style, feedbackPath] = GetParam();
-    const Render shipped = render(style, feedbackPath, Mode::both, true);
-    const Render reference = render(style, feedbackPath, Mode::ieee, false);
-
-    ASSERT_LT(reference.smallestSmootherValue, std::numeric_limits<float>::min() * 2040.0f)
-        << "the scenario must take some glide down to where its steps underflow";
-
     ASSERT_EQ(shipped.drawsPerBlock.size(), reference.drawsPerBlock.size());
     for (std::size_t b = 0; b < reference.drawsPerBlock.size(); ++b)
         ASSERT_EQ(shipped.drawsPerBlock[b], reference.drawsPerBlock[b]) << "draws of block " << b;
@@ -154,11 +148,27 @@ TEST_P(SoundInEveryFloatingPointMode, HostModesRenderWhatPlainIeeeArithmeticRend
     for (std::size_t i = 0; i < reference.smootherValues.size(); ++i)
         ASSERT_EQ(shipped.smootherValues[i], reference.smootherValues[i]) << "smoother value " << i;
 
-    // Only signal values below the smallest normal float may differ (flushed inside the chain).
     for (std::size_t i = 0; i < reference.output.size(); ++i)
         ASSERT_LE(std::fabs(shipped.output[i] - reference.output[i]), 1e-30f)
             << "sample " << i << " (" << static_cast<double>(i) / sampleRate << " s): " << shipped.output[i]
             << " against " << reference.output[i];
+}
+
+TEST_P(SoundInEveryFloatingPointMode, HostModesRenderWhatPlainIeeeArithmeticRenders)
+{
+    if (!fpmode::supported)
+        GTEST_SKIP() << "no way to set the floating-point mode on this processor";
+    const auto [style, feedbackPath] = GetParam();
+    const Render reference = render(style, feedbackPath, Mode::ieee, false);
+    ASSERT_LT(reference.smallestSmootherValue, std::numeric_limits<float>::min() * 2040.0f)
+        << "the scenario must take some glide down to where its steps underflow";
+
+    // The shipped processor, called by a host that sets both flags and by one that sets neither.
+    for (Mode hostMode : {Mode::both, Mode::ieee})
+    {
+        SCOPED_TRACE(fpmode::name(hostMode));
+        expectSameSound(render(style, feedbackPath, hostMode, true), reference);
+    }
 }
 
 std::vector<Case> everyStyleFromBothPaths()
