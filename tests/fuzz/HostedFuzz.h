@@ -6,19 +6,38 @@
 #include "fuzz/StateChunk.h"
 #include "host/HostFixture.h"
 
+#include <dlfcn.h>
+
 #include <cmath>
 #include <memory>
 #include <vector>
 
 namespace fuzz
 {
-// One plug-in module of one format. The first instance stays for the whole run and keeps
-// the module loaded, so every input gets a fresh instance without loading it again.
+// Maps the module's shared object (inside a bundle, the one the hosting loads) for the
+// rest of the process. The hosting unloads a module when its last instance goes, as after
+// describing it; the fuzzer keeps reading the coverage counters of every module it has
+// seen, so a module mapped a second time would leave it reading unmapped memory.
+// Returns the path, for the hosting to load the module from.
+inline const juce::String& keepMapped(const juce::String& path)
+{
+    const juce::File file(path);
+    const auto sharedObject =
+        file.isDirectory()
+            ? file.getChildFile("Contents/x86_64-linux/" + file.getFileNameWithoutExtension() + ".so")
+            : file;
+    if (dlopen(sharedObject.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE) == nullptr)
+        fail("cannot map", sharedObject.getFullPathName() + ": " + dlerror());
+    return path;
+}
+
+// One plug-in module of one format, mapped once for the whole run. The first instance
+// stays for the whole run too, so every input gets a fresh instance cheaply.
 class HostedModule
 {
 public:
     HostedModule(std::unique_ptr<juce::AudioPluginFormat> formatToUse, const juce::String& path)
-        : format(std::move(formatToUse)), description(host::describe(*format, path))
+        : format(std::move(formatToUse)), description(host::describe(*format, keepMapped(path)))
     {
         if (description == nullptr)
             fail("cannot load", path);
