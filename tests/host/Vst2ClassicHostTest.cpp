@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <vector>
 
 #ifdef GLIMMERFEN_VST2_PATH
 
@@ -59,7 +59,7 @@ juce::AudioBuffer<float> impulseAt(int position, int length)
     return buffer;
 }
 
-classic::SpeakerArrangement arrangement(std::int32_t type, std::initializer_list<std::int32_t> speakers)
+classic::SpeakerArrangement arrangement(std::int32_t type, const std::vector<std::int32_t>& speakers)
 {
     classic::SpeakerArrangement result{};
     result.type = type;
@@ -103,40 +103,50 @@ TEST_F(Vst2ClassicHost, PinsAreActiveSpeakersAndTheFirstOfThePairIsStereo)
 
 TEST_F(Vst2ClassicHost, MonoAndStereoArrangementsMapBothWays)
 {
-    auto monoIn = arrangement(classic::arrangementMono, {classic::speakerM});
-    auto monoOut = monoIn;
-    ASSERT_EQ(host.dispatch(classic::effSetSpeakerArrangement, 0, reinterpret_cast<std::intptr_t>(&monoIn),
-                            &monoOut),
-              1);
-
-    classic::SpeakerArrangement* in = nullptr;
-    classic::SpeakerArrangement* out = nullptr;
-    ASSERT_EQ(host.dispatch(classic::effGetSpeakerArrangement, 0, reinterpret_cast<std::intptr_t>(&in), &out),
-              1);
-    for (auto* reported : {in, out})
+    const struct
     {
-        EXPECT_EQ(reported->type, classic::arrangementMono);
-        ASSERT_EQ(reported->numChannels, 1);
+        const char* what;
+        std::int32_t type;
+        std::vector<std::int32_t> speakersSet;
+        std::vector<std::int32_t> speakersReported;
+        std::int32_t firstPinFlags;
+    } cases[] = {
         // The framework names a mono bus's one speaker centre.
-        EXPECT_EQ(reported->speakers[0].type, classic::speakerC);
-    }
-    const auto monoPin = pin(classic::effGetOutputProperties, 0);
-    EXPECT_EQ(monoPin.flags, classic::pinIsActive | classic::pinUseSpeaker);
-    EXPECT_EQ(monoPin.arrangementType, classic::arrangementMono);
-
-    auto stereoIn = arrangement(classic::arrangementStereo, {classic::speakerL, classic::speakerR});
-    auto stereoOut = stereoIn;
-    ASSERT_EQ(host.dispatch(classic::effSetSpeakerArrangement, 0, reinterpret_cast<std::intptr_t>(&stereoIn),
-                            &stereoOut),
-              1);
-    ASSERT_EQ(host.dispatch(classic::effGetSpeakerArrangement, 0, reinterpret_cast<std::intptr_t>(&in), &out),
-              1);
-    for (auto* reported : {in, out})
+        {"mono",
+         classic::arrangementMono,
+         {classic::speakerM},
+         {classic::speakerC},
+         classic::pinIsActive | classic::pinUseSpeaker},
+        {"stereo",
+         classic::arrangementStereo,
+         {classic::speakerL, classic::speakerR},
+         {classic::speakerL, classic::speakerR},
+         classic::pinIsActive | classic::pinUseSpeaker | classic::pinIsStereo},
+    };
+    for (const auto& c : cases)
     {
-        EXPECT_EQ(reported->type, classic::arrangementStereo);
-        ASSERT_EQ(reported->numChannels, 2);
-        EXPECT_EQ(reported->speakers[0].type, classic::speakerL);
-        EXPECT_EQ(reported->speakers[1].type, classic::speakerR);
+        SCOPED_TRACE(c.what);
+        auto inputs = arrangement(c.type, c.speakersSet);
+        auto outputs = inputs;
+        ASSERT_EQ(host.dispatch(classic::effSetSpeakerArrangement, 0,
+                                reinterpret_cast<std::intptr_t>(&inputs), &outputs),
+                  1);
+
+        classic::SpeakerArrangement* in = nullptr;
+        classic::SpeakerArrangement* out = nullptr;
+        ASSERT_EQ(
+            host.dispatch(classic::effGetSpeakerArrangement, 0, reinterpret_cast<std::intptr_t>(&in), &out),
+            1);
+        for (auto* reported : {in, out})
+        {
+            EXPECT_EQ(reported->type, c.type);
+            ASSERT_EQ(reported->numChannels, static_cast<std::int32_t>(c.speakersReported.size()));
+            for (size_t i = 0; i < c.speakersReported.size(); ++i)
+                EXPECT_EQ(reported->speakers[i].type, c.speakersReported[i]) << "speaker " << i;
+        }
+        const auto first = pin(classic::effGetOutputProperties, 0);
+        EXPECT_EQ(first.flags, c.firstPinFlags);
+        EXPECT_EQ(first.arrangementType, c.type);
     }
 }
 
