@@ -1,24 +1,16 @@
 #pragma once
 
 // The VST2 interface, taken from Debian's clean-room headers (package fst-dev), with the
-// few declarations that differ from what VST2 hosts use.
+// few declarations that differ from what VST2 hosts use: four records the header lays
+// out differently, and the numbers it does not know. For those it puts a placeholder of
+// its own (100000 plus its line for an opcode or constant, 0 for a flag), which no host
+// understands; the ones the framework speaks take their published values here. The
+// header's own declarations of these names are renamed out of the way before it is
+// read. Every other declaration stays as Debian ships it.
 //
-// Records: four are laid out differently from the classic interface there.
-// - the event list and the speaker arrangement end in an empty array, where the
-//   framework sizes them for the classic fixed arrays (two event pointers, eight
-//   speakers) and writes past the end of what it allocates;
-// - the pin properties end at the short label, where the framework writes a label
-//   of nine bytes into eight and counts on the classic reserved tail behind it;
-// - the time info puts the SMPTE frame rate and offset behind the flags, eight bytes
-//   past the end of the host's record, where the classic layout has them in front.
-//
-// Numbers: where the header does not know a number it puts a placeholder of its own
-// (100000 plus its line for an opcode or constant, 0 for a flag), which no host
-// understands. Those the framework uses to talk to hosts take their published values.
-//
-// Every other declaration stays as Debian ships it. The effect record keeps its layout
-// but takes the tag name AEffect, so that code which declares "struct AEffect" ahead of
-// these headers (the framework's VST2 hosting) sees one and the same type.
+// The effect record keeps its layout but takes the tag name AEffect, so that code which
+// declares "struct AEffect" ahead of these headers (the framework's VST2 hosting) sees
+// one and the same type.
 #define _fstEffect AEffect
 #define fstEvents_ glimmerfenShortEvents_
 #define t_fstEvents glimmerfenShortEvents
@@ -99,6 +91,7 @@
 #undef kVstSmpte60fps
 #undef kSpeakerC
 
+// The framework sizes the event list for two events; the header's ends in an empty array.
 typedef struct
 {
     int numEvents;
@@ -106,6 +99,7 @@ typedef struct
     VstEvent* events[2];
 } VstEvents;
 
+// The framework sizes an arrangement for eight speakers; the header's ends in an empty array.
 typedef struct
 {
     int type;
@@ -113,6 +107,7 @@ typedef struct
     VstSpeakerProperties speakers[8];
 } VstSpeakerArrangement;
 
+// The framework's nine-byte short label runs into the reserved tail the header leaves out.
 typedef struct
 {
     char label[64];
@@ -122,6 +117,7 @@ typedef struct
     char reserved[48];
 } VstPinProperties;
 
+// The header puts the SMPTE fields behind the flags, past the end of the host's record.
 typedef struct
 {
     double samplePos;
