@@ -27,7 +27,7 @@ inline const juce::String& keepMapped(const juce::String& path)
             ? file.getChildFile("Contents/x86_64-linux/" + file.getFileNameWithoutExtension() + ".so")
             : file;
     if (dlopen(sharedObject.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE) == nullptr)
-        fail("cannot map", sharedObject.getFullPathName() + ": " + dlerror());
+        fail("cannot map", sharedObject.getFullPathName() + ": " + juce::String(dlerror()));
     return path;
 }
 
