@@ -5,7 +5,7 @@
 execute_process(
     COMMAND ${CMAKE_COMMAND} -E env LD_DEBUG=files ${TARGET} -seed=1 -runs=20
     RESULT_VARIABLE result
-    OUTPUT_VARIABLE output
+    OUTPUT_VARIABLE hostingMessages # kept out of the test's output
     ERROR_VARIABLE log)
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "${TARGET} failed (${result}):\n${log}")

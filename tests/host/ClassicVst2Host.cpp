@@ -94,8 +94,8 @@ juce::AudioBuffer<float> Host::render(const juce::AudioBuffer<float>& input, int
             in[static_cast<std::size_t>(c)] = const_cast<float*>(input.getReadPointer(c, start));
             out[static_cast<std::size_t>(c)] = output.getWritePointer(c, start);
         }
-        timeInfo->samplePos += n;
         effect->processReplacing(effect, in.data(), out.data(), n);
+        timeInfo->samplePos += n;
     }
     return output;
 }
